@@ -1,0 +1,100 @@
+#include "front/front_end.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/standin/fault_plan.h"
+#include "tests/support/shell_fixture.h"
+
+namespace corvane {
+namespace {
+
+using standin::CallCount;
+using standin::Operation;
+using testing::MemoryInput;
+using testing::MemoryOutput;
+
+constexpr char kUsage[] =
+    "Usage:\n"
+    "\tCorvane [AppUserModelId]\n"
+    "\n"
+    "After starting Corvane standard input determines the jump list for the specified "
+    "AppUserModelId.\n"
+    "Each line of standard input defines an entry in the jump list:\n"
+    "\titem [category name],[executable path],[arguments],[name]\n"
+    "\tseparator [category name]\n"
+    "\texit\n"
+    "\n"
+    "Use 'item' to add a new entry to 'category' with name 'name' and executing 'executable path' "
+    "with 'arguments' passed to it.\n"
+    "Use 'separator' to add a separator to 'category'.\n"
+    "A category name of '-' adds to the User Items list.\n"
+    "Use 'exit' to quit and save the jump list.\n"
+    "\n"
+    "Example: \n"
+    "\tCorvane Contoso.GM.Readme.1\n"
+    "\t\titem Readme List,C:\\windows\\notepad.exe,C:\\windows\\system32\\drivers\\gmreadme.txt,GM "
+    "Readme\n"
+    "\t\tseparator Readme List\n"
+    "\t\titem Readme List,C:\\windows\\notepad.exe,C:\\foo.txt,Foo Text\n"
+    "\t\titem -,C:\\windows\\notepad.exe,C:\\bar.txt,User Task Bar\n"
+    "\t\texit\n";
+
+class FrontEndTest : public testing::ShellFixture {};
+
+TEST_F(FrontEndTest, WrongArgumentCountsGetTheUsageTextAndTouchNothing) {
+  for (const auto& arguments : std::vector<std::vector<std::wstring>>{
+           {L"corvane"}, {L"corvane", L"Contoso", L"App"}, {L"corvane", L"a", L"b", L"c"}}) {
+    class UnreadInput : public ByteInput {
+     public:
+      long Read(unsigned char*, std::size_t) override {
+        ADD_FAILURE() << "standard input was read";
+        return 0;
+      }
+    } input;
+    MemoryOutput output;
+    EXPECT_EQ(RunCorvane(arguments, input, output), 0);
+    EXPECT_EQ(output.text(), kUsage);
+    EXPECT_EQ(CallCount(Operation::CoInitialize), 0u);
+  }
+  EXPECT_EQ(StoreFileCount(), 0u);
+}
+
+TEST_F(FrontEndTest, UsageTextFlushesAfterEveryLineEndButTheFirst) {
+  MemoryOutput output;
+  WriteUsage(output);
+  std::vector<std::size_t> expected;
+  for (std::size_t i = std::string_view(kUsage).find('\n') + 1; i < output.text().size(); ++i) {
+    if (output.text()[i] == '\n') expected.push_back(i + 1);
+  }
+  EXPECT_EQ(output.flushes(), expected);
+  EXPECT_EQ(expected.size(), 20u);
+}
+
+TEST_F(FrontEndTest, EmptyInputCommitsAnEmptyList) {
+  MemoryInput input("");
+  MemoryOutput output;
+  EXPECT_EQ(RunCorvane({L"corvane", L"Contoso App"}, input, output), 0);
+  EXPECT_EQ(output.text(), "");
+  EXPECT_EQ(Stored(L"Contoso App"), (testing::StoredList{L"Contoso App", {}, {}}));
+}
+
+TEST_F(FrontEndTest, AnEmptyIdIsStillOneArgument) {
+  MemoryInput input("item A,p,a,t\n");
+  MemoryOutput output;
+  EXPECT_EQ(RunCorvane({L"corvane", L""}, input, output), 0);
+  EXPECT_EQ(output.text(), "");
+  ASSERT_TRUE(Stored(L""));
+  EXPECT_EQ(Stored(L"")->app_id, L"");
+}
+
+TEST_F(FrontEndTest, WithoutAnApartmentNothingIsReadOrCommitted) {
+  FailCalls("CoInitialize");
+  MemoryInput input("item A,p,a,t\n\n");
+  MemoryOutput output;
+  EXPECT_EQ(RunCorvane({L"corvane", L"App"}, input, output), 0);
+  EXPECT_EQ(output.text(), "");
+  EXPECT_EQ(StoreFileCount(), 0u);
+}
+
+}  // namespace
+}  // namespace corvane

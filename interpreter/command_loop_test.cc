@@ -1,0 +1,161 @@
+#include "interpreter/command_loop.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/com_ptr.h"
+#include "platform/text_mode.h"
+#include "tests/support/shell_fixture.h"
+
+namespace corvane {
+namespace {
+
+using testing::Link;
+using testing::MemoryInput;
+using testing::MemoryOutput;
+using testing::Separator;
+using testing::StoredCategory;
+using testing::StoredItem;
+
+constexpr char kUnknownTail[] =
+    "Instead use: \n"
+    "\titem [category name],[executable path],[arguments],[name]\n"
+    "\tseparator [category name]\n"
+    "\texit\n";
+constexpr char kItemGuidance[] = "item [category name],[executable path],[arguments],[name]\n";
+
+struct LoopCase {
+  const char* name;
+  std::string input;
+  std::string output;
+  std::vector<StoredCategory> categories;
+  std::vector<StoredItem> tasks;
+};
+
+class CommandLoopTest : public testing::ShellFixture,
+                        public ::testing::WithParamInterface<LoopCase> {
+ protected:
+  // Runs the loop inside an apartment over `input` as it arrives through a pipe, and returns what
+  // it wrote.
+  std::string Run(const std::string& input) {
+    MemoryInput pipe(input);
+    TextModeInput in(pipe, /*ends_at_ctrl_z=*/true);
+    MemoryOutput out;
+    {
+      ComApartment apartment;
+      JumpListBuilder builder(L"App");
+      RunCommandLoop(builder, in, out);
+    }
+    return out.text();
+  }
+};
+
+TEST_P(CommandLoopTest, AnswersAndFilesEachLine) {
+  const LoopCase& c = GetParam();
+  EXPECT_EQ(Run(c.input), c.output);
+  const auto stored = Stored(L"App");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->categories, c.categories);
+  EXPECT_EQ(stored->tasks, c.tasks);
+}
+
+const std::string kFooLine = "item Readme List,C:\\windows\\notepad.exe,C:\\foo.txt,Foo Text";
+const StoredItem kFoo = Link(L"C:\\windows\\notepad.exe", L"C:\\foo.txt", L"Foo Text");
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CommandLoopTest,
+    ::testing::Values(
+        LoopCase{"item", kFooLine + "\n", "", {{L"Readme List", {kFoo}}}, {}},
+        LoopCase{"item into user tasks",
+                 "item -,C:\\windows\\notepad.exe,C:\\bar.txt,User Task Bar\n",
+                 "",
+                 {},
+                 {Link(L"C:\\windows\\notepad.exe", L"C:\\bar.txt", L"User Task Bar")}},
+        LoopCase{"empty argument field",
+                 "item Readme List,C:\\windows\\notepad.exe,,Foo Text\n", kItemGuidance, {}, {}},
+        LoopCase{"five fields", "item a,b,c,d,e\n", kItemGuidance, {}, {}},
+        LoopCase{"item without fields", "item \n", kItemGuidance, {}, {}},
+        LoopCase{"fields keep their blanks", "item  a, b ,c ,d\n", "",
+                 {{L" a", {Link(L" b ", L"c ", L"d")}}}, {}},
+        LoopCase{"separator", "separator Readme List\n", "", {{L"Readme List", {Separator()}}},
+                 {}},
+        LoopCase{"separator named by a blank", "separator  \n", "", {{L" ", {Separator()}}}, {}},
+        LoopCase{"separator name with a comma", "separator a,b\n", "",
+                 {{L"a,b", {Separator()}}}, {}},
+        LoopCase{"separator without a name", "separator \n", "separator [category name]\n", {},
+                 {}},
+        LoopCase{"separator into user tasks", "separator -\n", "", {}, {Separator()}},
+        LoopCase{"empty line", "\n", std::string("Unknown command: \n") + kUnknownTail, {}, {}},
+        LoopCase{"word without its blank", "item\nseparator\n",
+                 std::string("Unknown command: item\n") + kUnknownTail +
+                     "Unknown command: separator\n" + kUnknownTail,
+                 {}, {}},
+        LoopCase{"letter case", "Item a,b,c,d\n",
+                 std::string("Unknown command: Item a,b,c,d\n") + kUnknownTail, {}, {}},
+        LoopCase{"leading blank", " exit\n" + kFooLine,
+                 std::string("Unknown command:  exit\n") + kUnknownTail,
+                 {{L"Readme List", {kFoo}}}, {}},
+        LoopCase{"exit ends the loop", "exit\n" + kFooLine + "\n", "", {}, {}},
+        LoopCase{"text after exit", "exit now\n" + kFooLine + "\n", "", {}, {}},
+        LoopCase{"exit on the last line without LF", kFooLine + "\nexit", "",
+                 {{L"Readme List", {kFoo}}}, {}},
+        LoopCase{"last line without LF", kFooLine, "", {{L"Readme List", {kFoo}}}, {}},
+        LoopCase{"CR LF line ends", kFooLine + "\r\nseparator Readme List\r\n", "",
+                 {{L"Readme List", {kFoo, Separator()}}}, {}},
+        LoopCase{"byte-order mark", "\xef\xbb\xbf" + kFooLine + "\n",
+                 "Unknown command: \xef\xbb\xbf" + kFooLine + "\n" + kUnknownTail, {}, {}},
+        LoopCase{"echo keeps NUL and high bytes", std::string("x\0\xff\n", 4),
+                 std::string("Unknown command: x\0\xff\n", 21) + kUnknownTail, {}, {}},
+        LoopCase{"entries keep their order", "item A,p1,a1,t1\nseparator A\nitem A,p2,a2,t2\n",
+                 "", {{L"A", {Link(L"p1", L"a1", L"t1"), Separator(), Link(L"p2", L"a2", L"t2")}}},
+                 {}},
+        LoopCase{"categories committed in name order",
+                 "item b,p,a,t\nitem B,p,a,t\nitem -,p,a,t\nitem  ,p,a,t\nitem a,p,a,t\n"
+                 "item -x,p,a,t\nitem 1,p,a,t\n",
+                 "",
+                 {{L" ", {Link(L"p", L"a", L"t")}},
+                  {L"-x", {Link(L"p", L"a", L"t")}},
+                  {L"1", {Link(L"p", L"a", L"t")}},
+                  {L"B", {Link(L"p", L"a", L"t")}},
+                  {L"a", {Link(L"p", L"a", L"t")}},
+                  {L"b", {Link(L"p", L"a", L"t")}}},
+                 {Link(L"p", L"a", L"t")}},
+        LoopCase{"blank around the dash is an ordinary category", "item - ,p,a,t\nitem  -,p,a,t\n",
+                 "", {{L" -", {Link(L"p", L"a", L"t")}}, {L"- ", {Link(L"p", L"a", L"t")}}}, {}},
+        // The Shell gets zero-terminated strings, while categories are told apart in full.
+        LoopCase{"NUL inside fields",
+                 std::string("item c\0x,p\0q,a\0b,t\0u\nitem c\0y,p,a,t\n", 36), "",
+                 {{L"c", {Link(L"p", L"a", L"t")}}, {L"c", {Link(L"p", L"a", L"t")}}}, {}}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
+
+TEST_F(CommandLoopTest, FlushesAfterEveryMessageLine) {
+  MemoryInput in("\nitem x\n");
+  MemoryOutput out;
+  {
+    ComApartment apartment;
+    JumpListBuilder builder(L"App");
+    RunCommandLoop(builder, in, out);
+  }
+  std::vector<std::size_t> line_ends;
+  for (std::size_t i = 0; i < out.text().size(); ++i) {
+    if (out.text()[i] == '\n') line_ends.push_back(i + 1);
+  }
+  EXPECT_EQ(out.flushes(), line_ends);
+}
+
+TEST_F(CommandLoopTest, DropsLinesWhoseEntryCannotBeCreated) {
+  FailCalls("CoCreateInstance:ShellLink#1,CoCreateInstance:ShellLink#3");
+  EXPECT_EQ(Run("item A,p1,a,t\nitem A,p2,a,t\nseparator A\nseparator A\n"), "");
+  const auto stored = Stored(L"App");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->categories,
+            (std::vector<StoredCategory>{{L"A", {Link(L"p2", L"a", L"t"), Separator()}}}));
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,31 @@
+// Reads standard input a block at a time and hands it out line by line, one wide character per
+// byte (0 to 255). The LF that ends a line is consumed and not kept; a last line without LF is
+// still a line.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/console.h"
+
+namespace corvane {
+
+class LineReader {
+ public:
+  explicit LineReader(ByteInput& input) : input_(input) {}
+
+  // False at end of input, on a read error, or when memory for the line ran out; the partial
+  // line is then dropped and every later call is false as well.
+  bool ReadLine(std::wstring& line);
+
+ private:
+  bool Fill();
+
+  ByteInput& input_;
+  unsigned char block_[64 * 1024];
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace corvane

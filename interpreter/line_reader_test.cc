@@ -1,0 +1,105 @@
+#include "interpreter/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <new>
+
+#include "platform/text_mode.h"
+#include "tests/support/shell_fixture.h"
+
+namespace corvane {
+namespace {
+
+using testing::MemoryInput;
+
+std::vector<std::wstring> ReadLines(ByteInput& input) {
+  LineReader reader(input);
+  std::vector<std::wstring> lines;
+  std::wstring line;
+  while (reader.ReadLine(line)) lines.push_back(line);
+  return lines;
+}
+
+struct LineCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::wstring> lines;
+};
+
+class LineReaderTest : public ::testing::TestWithParam<LineCase> {};
+
+// Read through the text-mode rules of a pipe, the way standard input reaches the loop.
+TEST_P(LineReaderTest, SplitsTextModeInputIntoLines) {
+  for (const std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 16}) {
+    MemoryInput raw(GetParam().bytes, block);
+    TextModeInput input(raw, /*ends_at_ctrl_z=*/true);
+    EXPECT_EQ(ReadLines(input), GetParam().lines) << GetParam().name << ", block " << block;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineReaderTest,
+    ::testing::Values(
+        LineCase{"empty input", "", {}},
+        LineCase{"one empty line", "\n", {L""}},
+        LineCase{"no final LF", "a\nb", {L"a", L"b"}},
+        LineCase{"CR LF", "a\r\nb\r\n", {L"a", L"b"}},
+        LineCase{"lone CR", "a\rb\n\r", {L"a\rb", L"\r"}},
+        LineCase{"NUL", std::string("a\0b\n", 4), {std::wstring(L"a\0b", 3)}},
+        LineCase{"Ctrl-Z", "a\nb\x1a" "c\nd\n", {L"a", L"b"}},
+        LineCase{"BOM", "\xef\xbb\xbfitem\n", {std::wstring({0xEF, 0xBB, 0xBF}) + L"item"}},
+        LineCase{"high bytes", "\xff\x80\n", {std::wstring({0xFF, 0x80})}}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
+
+TEST(LineReader, ReadsLinesLongerThanABlock) {
+  const std::string long_line(200000, 'x');
+  MemoryInput input(long_line + "\nshort\n" + long_line);
+  EXPECT_EQ(ReadLines(input),
+            (std::vector<std::wstring>{std::wstring(200000, L'x'), L"short",
+                                       std::wstring(200000, L'x')}));
+}
+
+TEST(LineReader, EndsAtAReadError) {
+  class BrokenInput : public ByteInput {
+   public:
+    long Read(unsigned char* buffer, std::size_t) override {
+      if (calls_++ > 0) return -1;
+      std::memcpy(buffer, "a\nb", 3);
+      return 3;
+    }
+    int calls_ = 0;
+  } input;
+  // The partial last line is still a line: it ended where the input did.
+  EXPECT_EQ(ReadLines(input), (std::vector<std::wstring>{L"a", L"b"}));
+}
+
+// Memory running out while a line is read: that line is dropped and reading ends for good.
+TEST(LineReader, DropsTheLineWhenMemoryRunsOut) {
+  class ExhaustingInput : public ByteInput {
+   public:
+    long Read(unsigned char* buffer, std::size_t) override {
+      if (calls_++ > 0) throw std::bad_alloc();
+      std::memcpy(buffer, "first\npartial", 13);
+      return 13;
+    }
+    int calls_ = 0;
+  } input;
+  LineReader reader(input);
+  std::wstring line;
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(line, L"first");
+  EXPECT_FALSE(reader.ReadLine(line));
+  EXPECT_EQ(line, L"");
+  EXPECT_FALSE(reader.ReadLine(line));
+  EXPECT_EQ(input.calls_, 2);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,15 @@
+// Splitting the rest of an item line at commas. Empty fields vanish wherever they stand; there is
+// no quoting, escaping or trimming.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane {
+
+// Appends the non-empty fields of `text` to `fields` and returns how many were appended.
+std::size_t SplitFields(std::wstring_view text, std::vector<std::wstring>& fields);
+
+}  // namespace corvane

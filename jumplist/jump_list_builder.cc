@@ -1,0 +1,68 @@
+// Opening, filing into and committing the application's custom destination list.
+#include "jumplist/jump_list_builder.h"
+
+#include "jumplist/shell_ids.h"
+
+namespace corvane {
+
+bool CodeUnitLess::operator()(std::wstring_view a, std::wstring_view b) const {
+  const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < common; ++i) {
+    const auto left = static_cast<char16_t>(a[i]);
+    const auto right = static_cast<char16_t>(b[i]);
+    if (left != right) return left < right;
+  }
+  return a.size() < b.size();
+}
+
+JumpListBuilder::JumpListBuilder(const std::wstring& app_id) {
+  HRESULT hr = CoCreateInstance(CLSID_DestinationList, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_ICustomDestinationList, destination_list_.put_void());
+  if (FAILED(hr)) return;
+  hr = destination_list_->SetAppID(app_id.c_str());
+  if (FAILED(hr)) return;
+  // The slot count and the removed destinations are of no use here: every entry is handed over
+  // as the input gave it.
+  UINT min_slots = 0;
+  ComPtr<IObjectArray> removed;
+  destination_list_->BeginList(&min_slots, IID_IObjectArray, removed.put_void());
+}
+
+JumpListBuilder::~JumpListBuilder() {
+  CommitJumpList();
+  for (auto& category : categories_) category.second.reset();
+  destination_list_.reset();
+}
+
+void JumpListBuilder::AddToCategory(const std::wstring& category, IShellLinkW* entry) {
+  auto slot = categories_.lower_bound(category);
+  if (slot == categories_.end() || slot->first != category) {
+    slot = categories_.emplace_hint(slot, category, ComPtr<IObjectCollection>());
+  }
+  ComPtr<IObjectCollection>& collection = slot->second;
+  if (!collection) {
+    // Judged by the reference alone: a category left without a collection retries next time.
+    CoCreateInstance(CLSID_EnumerableObjectCollection, nullptr,
+                     CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER, IID_IObjectCollection,
+                     collection.put_void());
+    if (!collection) return;
+  }
+  collection->AddObject(entry);
+}
+
+void JumpListBuilder::CommitJumpList() {
+  if (!destination_list_) return;
+  for (const auto& [name, collection] : categories_) {
+    if (!collection) continue;
+    ComPtr<IObjectArray> entries;
+    if (FAILED(collection->QueryInterface(IID_IObjectArray, entries.put_void()))) continue;
+    if (name == UserTasksCategory) {
+      destination_list_->AddUserTasks(entries.get());
+    } else {
+      destination_list_->AppendCategory(name.c_str(), entries.get());
+    }
+  }
+  destination_list_->CommitList();
+}
+
+}  // namespace corvane

@@ -1,0 +1,152 @@
+#include "jumplist/jump_list_builder.h"
+
+#include <gtest/gtest.h>
+
+#include "jumplist/entries.h"
+#include "platform/standin/fault_plan.h"
+#include "tests/support/shell_fixture.h"
+
+namespace corvane {
+namespace {
+
+using standin::CallCount;
+using standin::Operation;
+using testing::Link;
+using testing::Separator;
+using testing::StoredCategory;
+
+class JumpListBuilderTest : public testing::ShellFixture {
+ protected:
+  void File(JumpListBuilder& builder, const std::wstring& category, const std::wstring& title) {
+    ComPtr<IShellLinkW> link;
+    ASSERT_GE(CreateLinkEntry(L"p", L"a", title, link), 0);
+    builder.AddToCategory(category, link.get());
+  }
+  void FileSeparator(JumpListBuilder& builder, const std::wstring& category) {
+    ComPtr<IShellLinkW> separator;
+    ASSERT_GE(CreateSeparatorEntry(separator), 0);
+    builder.AddToCategory(category, separator.get());
+  }
+
+  ComApartment apartment_;
+};
+
+TEST_F(JumpListBuilderTest, CommitsAnEmptyListOnceWhenNothingWasFiled) {
+  { JumpListBuilder builder(L"App"); }
+  EXPECT_EQ(Stored(L"App"), (testing::StoredList{L"App", {}, {}}));
+  EXPECT_EQ(CallCount(Operation::CommitList), 1u);
+  EXPECT_EQ(CallCount(Operation::AppendCategory), 0u);
+  EXPECT_EQ(CallCount(Operation::AddUserTasks), 0u);
+}
+
+TEST_F(JumpListBuilderTest, AppendsCategoriesInCodeUnitOrderAndDashAsUserTasks) {
+  {
+    JumpListBuilder builder(L"App");
+    for (const wchar_t* name : {L"b", L"\u00e9", L"-", L"B", L"a", L" ", L"ab", L"0"}) {
+      File(builder, name, name);
+    }
+    FileSeparator(builder, L"-");
+    File(builder, L"a", L"second");
+  }
+  const auto stored = Stored(L"App");
+  ASSERT_TRUE(stored);
+  std::vector<std::wstring> names;
+  for (const auto& category : stored->categories) names.push_back(category.name);
+  EXPECT_EQ(names, (std::vector<std::wstring>{L" ", L"0", L"B", L"a", L"ab", L"b", L"\u00e9"}));
+  EXPECT_EQ(stored->categories[3],
+            (StoredCategory{L"a", {Link(L"p", L"a", L"a"), Link(L"p", L"a", L"second")}}));
+  EXPECT_EQ(stored->tasks, (std::vector{Link(L"p", L"a", L"-"), Separator()}));
+  EXPECT_EQ(CallCount(Operation::AddUserTasks), 1u);
+  EXPECT_EQ(CallCount(Operation::AppendCategory), 7u);
+}
+
+TEST(CodeUnitLess, ComparesUnsignedCodeUnitsAndPutsPrefixesFirst) {
+  const CodeUnitLess less;
+  EXPECT_TRUE(less(L"-", L"0"));
+  EXPECT_TRUE(less(L" ", L"-"));
+  EXPECT_TRUE(less(L"Z", L"a"));
+  EXPECT_TRUE(less(L"a", L"ab"));
+  EXPECT_FALSE(less(L"ab", L"a"));
+  EXPECT_FALSE(less(L"a", L"a"));
+  EXPECT_TRUE(less(L"\u00ff", L"\uffff"));
+  EXPECT_TRUE(less(std::wstring_view(L"a", 1), std::wstring_view(L"a\0", 2)));
+}
+
+TEST_F(JumpListBuilderTest, WithoutADestinationListFilesButCallsNothing) {
+  FailCalls("CoCreateInstance:DestinationList");
+  {
+    JumpListBuilder builder(L"App");
+    File(builder, L"A", L"t");
+  }
+  EXPECT_FALSE(Stored(L"App"));
+  EXPECT_EQ(CallCount(Operation::SetAppID), 0u);
+  EXPECT_EQ(CallCount(Operation::CoCreateEnumerableObjectCollection), 1u);
+  EXPECT_EQ(CallCount(Operation::QueryObjectArray), 0u);
+  EXPECT_EQ(CallCount(Operation::CommitList), 0u);
+}
+
+TEST_F(JumpListBuilderTest, AListNotBegunStillGetsItsCommitCalls) {
+  for (const char* plan : {"SetAppID", "BeginList"}) {
+    standin::SetFaultPlan(plan);
+    {
+      JumpListBuilder builder(L"App");
+      File(builder, L"A", L"t");
+      File(builder, L"-", L"t");
+    }
+    EXPECT_FALSE(Stored(L"App")) << plan;
+    EXPECT_EQ(CallCount(Operation::BeginList), std::string(plan) == "BeginList" ? 1u : 0u);
+    EXPECT_EQ(CallCount(Operation::AppendCategory), 1u) << plan;
+    EXPECT_EQ(CallCount(Operation::AddUserTasks), 1u) << plan;
+    EXPECT_EQ(CallCount(Operation::CommitList), 1u) << plan;
+  }
+}
+
+TEST_F(JumpListBuilderTest, RetriesACollectionThatCouldNotBeCreated) {
+  FailCalls("CoCreateInstance:EnumerableObjectCollection#1");
+  {
+    JumpListBuilder builder(L"App");
+    File(builder, L"A", L"dropped");
+    File(builder, L"A", L"kept");
+  }
+  EXPECT_EQ(Stored(L"App")->categories,
+            (std::vector<StoredCategory>{{L"A", {Link(L"p", L"a", L"kept")}}}));
+}
+
+TEST_F(JumpListBuilderTest, SkipsACategoryWithoutCollectionOrArrayAndCommitsTheRest) {
+  FailCalls("CoCreateInstance:EnumerableObjectCollection#2,QueryInterface:IObjectArray#1");
+  {
+    JumpListBuilder builder(L"App");
+    File(builder, L"A", L"no array");
+    File(builder, L"B", L"no collection");
+    File(builder, L"C", L"kept");
+  }
+  EXPECT_EQ(Stored(L"App")->categories,
+            (std::vector<StoredCategory>{{L"C", {Link(L"p", L"a", L"kept")}}}));
+  EXPECT_EQ(CallCount(Operation::QueryObjectArray), 2u);
+}
+
+TEST_F(JumpListBuilderTest, AFailedAppendLeavesOnlyThatCategoryOut) {
+  FailCalls("AppendCategory#1,AddObject#2");
+  {
+    JumpListBuilder builder(L"App");
+    File(builder, L"A", L"t");
+    File(builder, L"B", L"lost");
+    File(builder, L"B", L"t");
+  }
+  EXPECT_EQ(Stored(L"App")->categories,
+            (std::vector<StoredCategory>{{L"B", {Link(L"p", L"a", L"t")}}}));
+}
+
+TEST_F(JumpListBuilderTest, AFailedCommitLeavesTheEarlierListInPlace) {
+  { JumpListBuilder builder(L"App"); }
+  FailCalls("CommitList");
+  {
+    JumpListBuilder builder(L"App");
+    File(builder, L"A", L"t");
+  }
+  EXPECT_EQ(Stored(L"App"), (testing::StoredList{L"App", {}, {}}));
+  EXPECT_EQ(StoreFileCount(), 1u);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,47 @@
+// The stand-in's fault plan: which of the tool's calls into the Shell fail with E_FAIL. Read once
+// from CORVANE_SHELL_FAIL ("Op[#n],Op[#n],..."), or set in-process by a test. A plan entry without
+// "#n" fails every call of that operation; with it, only the n-th (1-based, counted per operation
+// over the process).
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace corvane::standin {
+
+enum class Operation : unsigned char {
+  CoInitialize,
+  CoCreateDestinationList,
+  CoCreateEnumerableObjectCollection,
+  CoCreateShellLink,
+  SetAppID,
+  BeginList,
+  AppendCategory,
+  AddUserTasks,
+  CommitList,
+  AddObject,
+  SetPath,
+  SetArguments,
+  SetValue,
+  Commit,
+  SHStrDupW,
+  QueryPropertyStore,
+  QueryObjectArray,
+  QueryShellLinkW,
+  kCount
+};
+
+// The name of an operation in a plan, such as "CoCreateInstance:ShellLink".
+std::string_view OperationName(Operation operation);
+
+// Counts one call of `operation` and says whether the plan makes it fail.
+bool ShouldFail(Operation operation);
+
+// Replaces the plan and restarts every call count. An unknown operation aborts, so that a
+// misspelt plan cannot pass for a clean run.
+void SetFaultPlan(std::string_view plan);
+
+// How often `operation` was called since the plan was last set.
+unsigned long CallCount(Operation operation);
+
+}  // namespace corvane::standin

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "jumplist/shell_ids.h"
+#include "platform/com_ptr.h"
+#include "platform/standin/document.h"
+#include "platform/standin/fault_plan.h"
+#include "platform/standin/objects.h"
+#include "tests/support/shell_fixture.h"
+
+namespace corvane {
+namespace {
+
+using standin::StoreFileName;
+
+TEST(StoreFileName, KeepsEveryIdInsideTheStore) {
+  const std::pair<std::wstring, std::string> cases[] = {
+      {L"Contoso.GM.Readme.1", "Contoso.GM.Readme.1.json"},
+      {L"a_b-c", "a_b-c.json"},
+      {L"../x", "..%2Fx.json"},
+      {L"a/b", "a%2Fb.json"},
+      {L"a\\b c", "a%5Cb%20c.json"},
+      {L"%", "%25.json"},
+      {L"", ".json"},
+      {L"\u00e9", "%C3%A9.json"},
+  };
+  for (const auto& [id, name] : cases) EXPECT_EQ(StoreFileName(id), name);
+}
+
+TEST(JumpListDocument, EscapesEverythingOutsidePrintableAscii) {
+  const std::wstring path = L"C:\\a \"b\"";
+  const std::wstring arguments({L'\r', 0x7F, 0xE9, 0xD83D, 0xDE00});
+  const std::vector<standin::CategoryView> categories = {
+      {L"A", {{false, path, arguments, L"t"}, {true, {}, {}, {}}}}};
+  EXPECT_EQ(standin::JumpListDocument(L"x\ty", categories, {}),
+            "{\n"
+            "  \"appid\": \"x\\u0009y\",\n"
+            "  \"categories\": [\n"
+            "    {\"name\": \"A\", \"items\": [\n"
+            "        {\"path\": \"C:\\\\a \\\"b\\\"\", \"arguments\": "
+            "\"\\u000D\\u007F\\u00E9\\uD83D\\uDE00\", \"title\": \"t\"},\n"
+            "        {\"separator\": true}\n"
+            "      ]}\n"
+            "  ],\n"
+            "  \"tasks\": []\n"
+            "}\n");
+}
+
+class StandInTest : public testing::ShellFixture {
+ protected:
+  ComApartment apartment_;
+};
+
+TEST_F(StandInTest, ListCallsBeforeBeginListAreUnexpected) {
+  ComPtr<ICustomDestinationList> list;
+  ASSERT_EQ(CoCreateInstance(CLSID_DestinationList, nullptr, CLSCTX_INPROC_SERVER,
+                             IID_ICustomDestinationList, list.put_void()),
+            S_OK);
+  ComPtr<IObjectArray> empty;
+  ASSERT_EQ(CoCreateInstance(CLSID_EnumerableObjectCollection, nullptr, CLSCTX_INPROC_SERVER,
+                             IID_IObjectArray, empty.put_void()),
+            S_OK);
+  EXPECT_EQ(list->AppendCategory(L"A", empty.get()), E_UNEXPECTED);
+  EXPECT_EQ(list->AddUserTasks(empty.get()), E_UNEXPECTED);
+  EXPECT_EQ(list->CommitList(), E_UNEXPECTED);
+  ASSERT_EQ(list->SetAppID(L""), S_OK);
+  UINT slots = 0;
+  ComPtr<IObjectArray> removed;
+  ASSERT_EQ(list->BeginList(&slots, IID_IObjectArray, removed.put_void()), S_OK);
+  EXPECT_EQ(slots, 10u);
+  UINT count = 99;
+  ASSERT_EQ(removed->GetCount(&count), S_OK);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(list->CommitList(), S_OK);
+  EXPECT_EQ(list->CommitList(), E_UNEXPECTED);
+}
+
+TEST_F(StandInTest, FailedCallsSetOutPointersToNull) {
+  FailCalls("CoCreateInstance:ShellLink#2,QueryInterface:IPropertyStore");
+  ComPtr<IShellLinkW> link;
+  ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                             link.put_void()),
+            S_OK);
+  IShellLinkW* second = reinterpret_cast<IShellLinkW*>(0x1);
+  EXPECT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                             reinterpret_cast<void**>(&second)),
+            E_FAIL);
+  EXPECT_EQ(second, nullptr);
+  IPropertyStore* properties = reinterpret_cast<IPropertyStore*>(0x1);
+  EXPECT_EQ(link->QueryInterface(IID_IPropertyStore, reinterpret_cast<void**>(&properties)),
+            E_FAIL);
+  EXPECT_EQ(properties, nullptr);
+  ComPtr<IObjectArray> not_a_link_interface;
+  EXPECT_EQ(link->QueryInterface(IID_IObjectArray, not_a_link_interface.put_void()),
+            E_NOINTERFACE);
+  EXPECT_FALSE(not_a_link_interface);
+}
+
+TEST_F(StandInTest, CommitReplacesTheStoredListAndLeavesNoTemporaryFile) {
+  for (const wchar_t* title : {L"first", L"second"}) {
+    ComPtr<ICustomDestinationList> list;
+    ASSERT_EQ(CoCreateInstance(CLSID_DestinationList, nullptr, CLSCTX_INPROC_SERVER,
+                               IID_ICustomDestinationList, list.put_void()),
+              S_OK);
+    UINT slots = 0;
+    ComPtr<IObjectArray> removed;
+    ASSERT_EQ(list->SetAppID(L"../App"), S_OK);
+    ASSERT_EQ(list->BeginList(&slots, IID_IObjectArray, removed.put_void()), S_OK);
+    ComPtr<IShellLinkW> link;
+    ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                               link.put_void()),
+              S_OK);
+    ComPtr<IPropertyStore> properties;
+    ASSERT_EQ(link->QueryInterface(IID_IPropertyStore, properties.put_void()), S_OK);
+    PropVariantValue value;
+    ASSERT_EQ(value.SetString(title), S_OK);
+    ASSERT_EQ(properties->SetValue(PKEY_Title, value.get()), S_OK);
+    // A value becomes part of the link only when it is committed.
+    if (std::wstring_view(title) == L"second") {
+      ASSERT_EQ(properties->Commit(), S_OK);
+    }
+    ComPtr<IObjectCollection> collection;
+    ASSERT_EQ(CoCreateInstance(CLSID_EnumerableObjectCollection, nullptr, CLSCTX_INPROC_SERVER,
+                               IID_IObjectCollection, collection.put_void()),
+              S_OK);
+    ASSERT_EQ(collection->AddObject(link.get()), S_OK);
+    ComPtr<IObjectArray> array;
+    ASSERT_EQ(collection->QueryInterface(IID_IObjectArray, array.put_void()), S_OK);
+    ASSERT_EQ(list->AppendCategory(L"A", array.get()), S_OK);
+    ASSERT_EQ(list->CommitList(), S_OK);
+    EXPECT_EQ(StoreFileCount(), 1u);
+    const auto stored = Stored(L"../App");
+    ASSERT_TRUE(stored);
+    const std::wstring expected_title = std::wstring_view(title) == L"second" ? title : L"";
+    EXPECT_EQ(stored->categories,
+              (std::vector<testing::StoredCategory>{{L"A", {testing::Link(L"", L"", expected_title)}}}));
+  }
+}
+
+TEST_F(StandInTest, CountsCallsPerOperationAndFailsOnlyThePlannedOne) {
+  FailCalls("SetAppID#2");
+  ComPtr<ICustomDestinationList> list;
+  ASSERT_EQ(CoCreateInstance(CLSID_DestinationList, nullptr, CLSCTX_INPROC_SERVER,
+                             IID_ICustomDestinationList, list.put_void()),
+            S_OK);
+  EXPECT_EQ(list->SetAppID(L"a"), S_OK);
+  EXPECT_EQ(list->SetAppID(L"b"), E_FAIL);
+  EXPECT_EQ(list->SetAppID(L"c"), S_OK);
+  EXPECT_EQ(standin::CallCount(standin::Operation::SetAppID), 3u);
+  EXPECT_EQ(standin::CallCount(standin::Operation::CoCreateDestinationList), 1u);
+}
+
+using StandInDeathTest = StandInTest;
+
+TEST_F(StandInDeathTest, AMisspeltPlanAborts) {
+  EXPECT_DEATH(standin::SetFaultPlan("SetAppId"), "unknown fault operation");
+  EXPECT_DEATH(standin::SetFaultPlan("SetAppID#0"), "bad call index");
+}
+
+TEST_F(StandInDeathTest, AReleasePastZeroAborts) {
+  EXPECT_DEATH(
+      {
+        IShellLinkW* link = nullptr;
+        CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                         reinterpret_cast<void**>(&link));
+        link->Release();
+        link->Release();
+      },
+      "Release past zero");
+}
+
+TEST(StandInLeaks, AReferenceHeldAtTheLastUninitializeIsReported) {
+  ::testing::internal::CaptureStderr();
+  IShellLinkW* link = nullptr;
+  {
+    ComApartment outer;
+    {
+      ComApartment inner;
+      CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                       reinterpret_cast<void**>(&link));
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ::testing::internal::CaptureStderr();
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "corvane-shell-standin: 1 objects still referenced, 0 task memory blocks still "
+            "allocated\n");
+  link->Release();
+  EXPECT_EQ(standin::LiveObjectCount(), 0);
+}
+
+}  // namespace
+}  // namespace corvane

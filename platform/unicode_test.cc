@@ -1,0 +1,28 @@
+#include "platform/unicode.h"
+
+#include <gtest/gtest.h>
+
+namespace corvane {
+namespace {
+
+TEST(Unicode, DecodesUtf8IntoUtf16CodeUnits) {
+  EXPECT_EQ(WideFromUtf8("Contoso.App"), L"Contoso.App");
+  EXPECT_EQ(WideFromUtf8("\xc3\xa9\xe2\x82\xac"), std::wstring({0xE9, 0x20AC}));
+  // Outside the basic plane a character is a surrogate pair, as on Windows.
+  EXPECT_EQ(WideFromUtf8("\xf0\x9f\x98\x80"), std::wstring({0xD83D, 0xDE00}));
+}
+
+TEST(Unicode, ReplacesEachInvalidByte) {
+  EXPECT_EQ(WideFromUtf8("a\xff" "b"), std::wstring({L'a', 0xFFFD, L'b'}));
+  EXPECT_EQ(WideFromUtf8("\xc3"), std::wstring({0xFFFD}));
+  EXPECT_EQ(WideFromUtf8("\xc0\xaf"), std::wstring({0xFFFD, 0xFFFD}));
+  EXPECT_EQ(WideFromUtf8("\xed\xa0\x80"), std::wstring({0xFFFD, 0xFFFD, 0xFFFD}));
+}
+
+TEST(Unicode, EncodesBackToUtf8) {
+  EXPECT_EQ(Utf8FromWide(std::wstring({0xE9, 0xD83D, 0xDE00})), "\xc3\xa9\xf0\x9f\x98\x80");
+  EXPECT_EQ(Utf8FromWide(std::wstring({0xD83D})), "\xef\xbf\xbd");
+}
+
+}  // namespace
+}  // namespace corvane
