@@ -25,7 +25,8 @@ bool LineReader::ReadLine(std::wstring& line) {
       if (begin_ == end_ && !Fill()) return have_line;
       have_line = true;
       const unsigned char* start = block_ + begin_;
-      const auto* newline = static_cast<const unsigned char*>(std::memchr(start, '\n', end_ - begin_));
+      const auto* newline =
+          static_cast<const unsigned char*>(std::memchr(start, '\n', end_ - begin_));
       const unsigned char* stop = newline ? newline : block_ + end_;
       line.append(start, stop);
       begin_ = static_cast<std::size_t>(stop - block_);
@@ -37,7 +38,8 @@ bool LineReader::ReadLine(std::wstring& line) {
   } catch (const std::bad_alloc&) {
     ended_ = true;
     begin_ = end_;
-    line.clear();
+    // Give the memory back: the list still has to be committed.
+    line = std::wstring();
     return false;
   }
 }

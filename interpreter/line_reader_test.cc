@@ -41,13 +41,15 @@ TEST_P(LineReaderTest, SplitsTextModeInputIntoLines) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineReaderTest,
     ::testing::Values(
-        LineCase{"empty input", "", {}},
-        LineCase{"one empty line", "\n", {L""}},
+        LineCase{"empty input", "", {}}, LineCase{"one empty line", "\n", {L""}},
         LineCase{"no final LF", "a\nb", {L"a", L"b"}},
         LineCase{"CR LF", "a\r\nb\r\n", {L"a", L"b"}},
         LineCase{"lone CR", "a\rb\n\r", {L"a\rb", L"\r"}},
         LineCase{"NUL", std::string("a\0b\n", 4), {std::wstring(L"a\0b", 3)}},
-        LineCase{"Ctrl-Z", "a\nb\x1a" "c\nd\n", {L"a", L"b"}},
+        LineCase{"Ctrl-Z",
+                 "a\nb\x1a"
+                 "c\nd\n",
+                 {L"a", L"b"}},
         LineCase{"BOM", "\xef\xbb\xbfitem\n", {std::wstring({0xEF, 0xBB, 0xBF}) + L"item"}},
         LineCase{"high bytes", "\xff\x80\n", {std::wstring({0xFF, 0x80})}}),
     [](const auto& info) {
@@ -61,9 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LineReader, ReadsLinesLongerThanABlock) {
   const std::string long_line(200000, 'x');
   MemoryInput input(long_line + "\nshort\n" + long_line);
-  EXPECT_EQ(ReadLines(input),
-            (std::vector<std::wstring>{std::wstring(200000, L'x'), L"short",
-                                       std::wstring(200000, L'x')}));
+  EXPECT_EQ(ReadLines(input), (std::vector<std::wstring>{std::wstring(200000, L'x'), L"short",
+                                                         std::wstring(200000, L'x')}));
 }
 
 TEST(LineReader, EndsAtAReadError) {

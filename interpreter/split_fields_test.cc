@@ -24,8 +24,7 @@ TEST_P(SplitFieldsTest, AppendsTheNonEmptyFieldsAndCountsThem) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitFieldsTest,
     ::testing::Values(
-        SplitCase{L"", {}}, SplitCase{L",", {}}, SplitCase{L",,,", {}},
-        SplitCase{L"a", {L"a"}},
+        SplitCase{L"", {}}, SplitCase{L",", {}}, SplitCase{L",,,", {}}, SplitCase{L"a", {L"a"}},
         SplitCase{L"Readme List,C:\\windows\\notepad.exe,C:\\foo.txt,Foo Text",
                   {L"Readme List", L"C:\\windows\\notepad.exe", L"C:\\foo.txt", L"Foo Text"}},
         SplitCase{L"a,,b", {L"a", L"b"}}, SplitCase{L",a,b,", {L"a", L"b"}},

@@ -31,13 +31,15 @@ struct Command {
 };
 
 Command Item(std::wstring category, std::wstring path, std::wstring arguments, std::wstring title) {
-  return {Command::kItem, std::move(category), std::move(path), std::move(arguments),
-          std::move(title), {}};
+  return {Command::kItem,       std::move(category), std::move(path),
+          std::move(arguments), std::move(title),    {}};
 }
 Command SeparatorIn(std::wstring category) {
   return {Command::kSeparator, std::move(category), {}, {}, {}, {}};
 }
-Command Malformed(std::string text) { return {Command::kMalformed, {}, {}, {}, {}, std::move(text)}; }
+Command Malformed(std::string text) {
+  return {Command::kMalformed, {}, {}, {}, {}, std::move(text)};
+}
 Command Exit() { return {Command::kExit, {}, {}, {}, {}, {}}; }
 
 std::string Bytes(const std::wstring& text) { return std::string(text.begin(), text.end()); }
@@ -79,9 +81,8 @@ class Model {
       if (command.kind == Command::kExit) break;
       if (command.kind == Command::kItem) {
         if (MakeLink()) {
-          File(command.category,
-               {false, Terminated(command.path), Terminated(command.arguments),
-                Terminated(command.title)});
+          File(command.category, {false, Terminated(command.path), Terminated(command.arguments),
+                                  Terminated(command.title)});
         }
       } else if (command.kind == Command::kSeparator) {
         if (MakeSeparator()) File(command.category, {true, {}, {}, {}});
@@ -102,10 +103,10 @@ class Model {
   }
 
   bool MakeLink() {
-    for (Operation step : {Operation::CoCreateShellLink, Operation::SetPath,
-                           Operation::SetArguments, Operation::QueryPropertyStore,
-                           Operation::SHStrDupW, Operation::SetValue, Operation::Commit,
-                           Operation::QueryShellLinkW}) {
+    for (Operation step :
+         {Operation::CoCreateShellLink, Operation::SetPath, Operation::SetArguments,
+          Operation::QueryPropertyStore, Operation::SHStrDupW, Operation::SetValue,
+          Operation::Commit, Operation::QueryShellLinkW}) {
       if (Fails(step)) return false;
     }
     return true;
@@ -199,7 +200,8 @@ class FaultSweepTest : public testing::ShellFixture,
 TEST_P(FaultSweepTest, EveryFailureLeavesOutOnlyWhatItShould) {
   const std::string input = Render(GetParam().commands);
   const std::string clean_output = RunTool(input);
-  ASSERT_EQ(Stored(L"Sweep.App"), Model(Operation::kCount, 0).Run(L"Sweep.App", GetParam().commands));
+  ASSERT_EQ(Stored(L"Sweep.App"),
+            Model(Operation::kCount, 0).Run(L"Sweep.App", GetParam().commands));
 
   std::map<Operation, unsigned long> clean_calls;
   for (int i = 0; i < static_cast<int>(Operation::kCount); ++i) {
@@ -218,7 +220,8 @@ TEST_P(FaultSweepTest, EveryFailureLeavesOutOnlyWhatItShould) {
       // Without an apartment the tool reads nothing, so it answers nothing either.
       const bool no_apartment = operation == Operation::CoInitialize && call <= 1;
       EXPECT_EQ(RunTool(input), no_apartment ? "" : clean_output);
-      EXPECT_EQ(Stored(L"Sweep.App"), Model(operation, call).Run(L"Sweep.App", GetParam().commands));
+      EXPECT_EQ(Stored(L"Sweep.App"),
+                Model(operation, call).Run(L"Sweep.App", GetParam().commands));
       EXPECT_EQ(standin::LiveObjectCount(), 0);
       EXPECT_EQ(TaskMemoryBlocks(), 0);
       EXPECT_LE(StoreFileCount(), 1u);

@@ -3,12 +3,12 @@
 #pragma once
 
 #ifdef _WIN32
-#include <windows.h>
 #include <objbase.h>
 #include <propidl.h>
 #include <propsys.h>
 #include <shlwapi.h>
 #include <shobjidl.h>
+#include <windows.h>
 #else
 #include "platform/posix/com_subset.h"
 #endif

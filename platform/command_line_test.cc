@@ -30,25 +30,23 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{L"corvane\targ", {L"corvane", L"arg"}},
         CommandLineCase{L" corvane", {L"", L"corvane"}}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, SplitCommandLineTest,
-    ::testing::Values(
-        CommandLineCase{L"c  a \t b  ", {L"c", L"a", L"b"}},
-        CommandLineCase{L"c \"a b\"", {L"c", L"a b"}},
-        CommandLineCase{L"c \"\"", {L"c", L""}},
-        CommandLineCase{L"c \"\" \"\"", {L"c", L"", L""}},
-        CommandLineCase{L"c a\"b c\"d", {L"c", L"ab cd"}},
-        CommandLineCase{L"c a\\b", {L"c", L"a\\b"}},
-        CommandLineCase{L"c a\\\\b", {L"c", L"a\\\\b"}},
-        CommandLineCase{L"c a\\\"b", {L"c", L"a\"b"}},
-        CommandLineCase{L"c a\\\\\"b c\"", {L"c", L"a\\b c"}},
-        CommandLineCase{L"c a\\\\\\\"b", {L"c", L"a\\\"b"}},
-        CommandLineCase{L"c \"a\"\"b\"", {L"c", L"a\"b"}},
-        CommandLineCase{L"c \"a\"\"\"", {L"c", L"a\""}},
-        CommandLineCase{L"c a\"\"b", {L"c", L"ab"}},
-        CommandLineCase{L"c \"a b", {L"c", L"a b"}},
-        CommandLineCase{L"c a\\", {L"c", L"a\\"}},
-        CommandLineCase{L"c \"\\\\\"", {L"c", L"\\"}}));
+INSTANTIATE_TEST_SUITE_P(Arguments, SplitCommandLineTest,
+                         ::testing::Values(CommandLineCase{L"c  a \t b  ", {L"c", L"a", L"b"}},
+                                           CommandLineCase{L"c \"a b\"", {L"c", L"a b"}},
+                                           CommandLineCase{L"c \"\"", {L"c", L""}},
+                                           CommandLineCase{L"c \"\" \"\"", {L"c", L"", L""}},
+                                           CommandLineCase{L"c a\"b c\"d", {L"c", L"ab cd"}},
+                                           CommandLineCase{L"c a\\b", {L"c", L"a\\b"}},
+                                           CommandLineCase{L"c a\\\\b", {L"c", L"a\\\\b"}},
+                                           CommandLineCase{L"c a\\\"b", {L"c", L"a\"b"}},
+                                           CommandLineCase{L"c a\\\\\"b c\"", {L"c", L"a\\b c"}},
+                                           CommandLineCase{L"c a\\\\\\\"b", {L"c", L"a\\\"b"}},
+                                           CommandLineCase{L"c \"a\"\"b\"", {L"c", L"a\"b"}},
+                                           CommandLineCase{L"c \"a\"\"\"", {L"c", L"a\""}},
+                                           CommandLineCase{L"c a\"\"b", {L"c", L"ab"}},
+                                           CommandLineCase{L"c \"a b", {L"c", L"a b"}},
+                                           CommandLineCase{L"c a\\", {L"c", L"a\\"}},
+                                           CommandLineCase{L"c \"\\\\\"", {L"c", L"\\"}}));
 
 }  // namespace
 }  // namespace corvane

@@ -25,7 +25,9 @@ class RawStandardInput : public ByteInput {
 
 class StdioOutput : public TextOutput {
  public:
-  void Write(std::string_view bytes) override { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
+  void Write(std::string_view bytes) override {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  }
   void Flush() override { std::fflush(stdout); }
 };
 

@@ -43,17 +43,23 @@ TEST_P(TextModeTest, TranslatesLikeTheWindowsRuntime) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TextModeTest,
-    ::testing::Values(TextModeCase{"a\r\nb\r\n", true, "a\nb\n"},
-                      TextModeCase{"a\rb\r", true, "a\rb\r"},
-                      TextModeCase{"a\r\r\nb", true, "a\r\nb"},
-                      TextModeCase{"\r\n\r\n", true, "\n\n"},
-                      TextModeCase{std::string("a\0b\n", 4), true, std::string("a\0b\n", 4)},
-                      TextModeCase{"ab\x1a" "cd\n", true, "ab"},
-                      TextModeCase{"ab\r\x1a\n", true, "ab\r"},
-                      TextModeCase{"ab\x1a" "cd\n", false, "ab\x1a" "cd\n"},
-                      TextModeCase{"\xff\xfe\n", true, "\xff\xfe\n"}));
+INSTANTIATE_TEST_SUITE_P(Cases, TextModeTest,
+                         ::testing::Values(TextModeCase{"a\r\nb\r\n", true, "a\nb\n"},
+                                           TextModeCase{"a\rb\r", true, "a\rb\r"},
+                                           TextModeCase{"a\r\r\nb", true, "a\r\nb"},
+                                           TextModeCase{"\r\n\r\n", true, "\n\n"},
+                                           TextModeCase{std::string("a\0b\n", 4), true,
+                                                        std::string("a\0b\n", 4)},
+                                           TextModeCase{"ab\x1a"
+                                                        "cd\n",
+                                                        true, "ab"},
+                                           TextModeCase{"ab\r\x1a\n", true, "ab\r"},
+                                           TextModeCase{"ab\x1a"
+                                                        "cd\n",
+                                                        false,
+                                                        "ab\x1a"
+                                                        "cd\n"},
+                                           TextModeCase{"\xff\xfe\n", true, "\xff\xfe\n"}));
 
 class FailingInput : public ByteInput {
  public:

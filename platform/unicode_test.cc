@@ -13,7 +13,9 @@ TEST(Unicode, DecodesUtf8IntoUtf16CodeUnits) {
 }
 
 TEST(Unicode, ReplacesEachInvalidByte) {
-  EXPECT_EQ(WideFromUtf8("a\xff" "b"), std::wstring({L'a', 0xFFFD, L'b'}));
+  EXPECT_EQ(WideFromUtf8("a\xff"
+                         "b"),
+            std::wstring({L'a', 0xFFFD, L'b'}));
   EXPECT_EQ(WideFromUtf8("\xc3"), std::wstring({0xFFFD}));
   EXPECT_EQ(WideFromUtf8("\xc0\xaf"), std::wstring({0xFFFD, 0xFFFD}));
   EXPECT_EQ(WideFromUtf8("\xed\xa0\x80"), std::wstring({0xFFFD, 0xFFFD, 0xFFFD}));

@@ -1,10 +1,10 @@
 // A small COM runtime for hosts without one: apartment counting, task memory, and creation of the
 // shell stand-in's three classes. Its calls obey the stand-in's fault plan like the Shell's do.
+#include "platform/posix/runtime.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-
-#include "platform/posix/runtime.h"
 
 #include "platform/com.h"
 #include "platform/standin/fault_plan.h"

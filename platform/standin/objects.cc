@@ -120,14 +120,17 @@ class ShellLink final : public ObjectBase, public IShellLinkW, public IPropertyS
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IShellLinkW)) {
       return Hand(static_cast<IShellLinkW*>(this), object);
     }
-    if (IsEqualIID(riid, IID_IPropertyStore)) return Hand(static_cast<IPropertyStore*>(this), object);
+    if (IsEqualIID(riid, IID_IPropertyStore))
+      return Hand(static_cast<IPropertyStore*>(this), object);
     return E_NOINTERFACE;
   }
 
   bool IsSeparator() const { return separator_ && *separator_; }
   std::wstring_view path() const { return path_; }
   std::wstring_view arguments() const { return arguments_; }
-  std::wstring_view title() const { return title_ ? std::wstring_view(*title_) : std::wstring_view(); }
+  std::wstring_view title() const {
+    return title_ ? std::wstring_view(*title_) : std::wstring_view();
+  }
 
   // IShellLinkW: the tool sets the path and the arguments; nothing else is offered.
   HRESULT STDMETHODCALLTYPE SetPath(LPCWSTR file) override {

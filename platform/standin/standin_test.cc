@@ -90,8 +90,7 @@ TEST_F(StandInTest, FailedCallsSetOutPointersToNull) {
             E_FAIL);
   EXPECT_EQ(properties, nullptr);
   ComPtr<IObjectArray> not_a_link_interface;
-  EXPECT_EQ(link->QueryInterface(IID_IObjectArray, not_a_link_interface.put_void()),
-            E_NOINTERFACE);
+  EXPECT_EQ(link->QueryInterface(IID_IObjectArray, not_a_link_interface.put_void()), E_NOINTERFACE);
   EXPECT_FALSE(not_a_link_interface);
 }
 
@@ -131,8 +130,9 @@ TEST_F(StandInTest, CommitReplacesTheStoredListAndLeavesNoTemporaryFile) {
     const auto stored = Stored(L"../App");
     ASSERT_TRUE(stored);
     const std::wstring expected_title = std::wstring_view(title) == L"second" ? title : L"";
-    EXPECT_EQ(stored->categories,
-              (std::vector<testing::StoredCategory>{{L"A", {testing::Link(L"", L"", expected_title)}}}));
+    EXPECT_EQ(
+        stored->categories,
+        (std::vector<testing::StoredCategory>{{L"A", {testing::Link(L"", L"", expected_title)}}}));
   }
 }
 

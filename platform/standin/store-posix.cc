@@ -1,6 +1,6 @@
-// The stand-in's store on POSIX hosts: $CORVANE_SHELL_STORE, else $XDG_STATE_HOME/corvane/jumplists,
-// else ~/.local/state/corvane/jumplists. Files are replaced by rename, so a reader sees the old list
-// or the new one, never half of one.
+// The stand-in's store on POSIX hosts: $CORVANE_SHELL_STORE, else
+// $XDG_STATE_HOME/corvane/jumplists, else ~/.local/state/corvane/jumplists. Files are replaced by
+// rename, so a reader sees the old list or the new one, never half of one.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,1 +1,193 @@
-print("todo")
+#!/usr/bin/env python3
+"""Runs the end-to-end case table against a built corvane executable, as a process: bytes in on
+standard input; standard output, exit status, standard error and the stored lists checked.
+
+  run_cases.py --exe build/native/corvane --host native
+"""
+import argparse
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cases  # noqa: E402
+
+
+def store_file_name(app_id):
+    """The stand-in's file name for an id: UTF-8, every byte but A-Z a-z 0-9 . _ - as %XX."""
+    plain = set(b"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-")
+    return "".join(chr(b) if b in plain else "%%%02X" % b for b in app_id.encode("utf-8")) + ".json"
+
+
+class Result:
+    def __init__(self, returncode, stdout, stderr):
+        self.returncode, self.stdout, self.stderr = returncode, stdout, stderr
+
+
+class NativeHost:
+    """Runs the Linux build directly; the store is a folder named by CORVANE_SHELL_STORE."""
+
+    name = "native"
+    line_end = b"\n"
+
+    def __init__(self, exe):
+        self.exe = exe
+
+    def store_env(self, folder):
+        return {"CORVANE_SHELL_STORE": folder}
+
+    def command(self, args):
+        return [self.exe] + args
+
+    def run(self, args, stdin, env, timeout=60):
+        result = subprocess.run(self.command(args), input=stdin, capture_output=True, env=env,
+                                timeout=timeout)
+        return Result(result.returncode, result.stdout, result.stderr)
+
+    def close(self):
+        pass
+
+
+def run_process_case(host, case, env):
+    """Cases about the process rather than its input: closed or broken streams, an address-space
+    limit, a signal before the end of the input."""
+    command = host.command(case["args"])
+    if "address_limit" in case:
+        command = ["prlimit", "--as=%d" % case["address_limit"], "--"] + command
+    stdin = subprocess.DEVNULL if case.get("stdin_mode") == "closed" else subprocess.PIPE
+    stdout_mode = case.get("stdout_mode", "pipe")
+    closed = {0} if case.get("stdin_mode") == "closed" else set()
+    if stdout_mode == "closed":
+        closed.add(1)
+    broken_read = broken_write = None
+    stdout = subprocess.PIPE
+    if stdout_mode == "broken":
+        broken_read, broken_write = os.pipe()
+        os.close(broken_read)
+        stdout = broken_write
+
+    def close_streams():
+        for fd in closed:
+            os.close(fd)
+
+    process = subprocess.Popen(command, stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
+                               env=env, preexec_fn=close_streams if closed else None)
+    if broken_write is not None:
+        os.close(broken_write)
+    try:
+        if process.stdin:
+            try:
+                process.stdin.write(case["stdin"])
+                process.stdin.flush()
+                if "signal" in case:
+                    # Let the lines be read, then end the process from outside.
+                    time.sleep(0.3)
+                    process.send_signal(getattr(signal, "SIG" + case["signal"]))
+                else:
+                    chunk = b"x" * (1 << 20)
+                    for _ in range(case.get("stdin_tail_mib", 0)):
+                        process.stdin.write(chunk)
+                    process.stdin.close()
+            except BrokenPipeError:
+                pass
+        stdout_bytes = process.stdout.read() if process.stdout else b""
+        stderr_bytes = process.stderr.read()
+        process.wait(timeout=60)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+    return Result(process.returncode, stdout_bytes, stderr_bytes)
+
+
+HOSTS = {"native": NativeHost}
+
+
+def check_case(host, case, work):
+    """Returns a list of problems, empty when the case passed."""
+    store = os.path.join(work, "store")
+    os.makedirs(store)
+    for app_id, contents in case.get("before", {}).items():
+        with open(os.path.join(store, store_file_name(app_id)), "wb") as f:
+            f.write(contents)
+    env = dict(os.environ)
+    env.pop("CORVANE_SHELL_FAIL", None)
+    env.update(host.store_env(store))
+    env.update(case.get("env", {}))
+    process_keys = {"stdin_mode", "stdout_mode", "address_limit", "signal", "stdin_tail_mib"}
+    if process_keys & set(case):
+        result = run_process_case(host, case, env)
+    else:
+        result = host.run(case["args"], case["stdin"], env)
+
+    problems = []
+    expected_stdout = case["stdout"].replace(b"\n", host.line_end)
+    if result.stdout != expected_stdout:
+        problems.append("stdout\n  expected %r\n  actual   %r" % (expected_stdout, result.stdout))
+    if result.returncode != case.get("status", 0):
+        problems.append("exit status %d" % result.returncode)
+    if result.stderr:
+        problems.append("stderr %r" % result.stderr)
+
+    expected_files = {store_file_name(i): doc for i, doc in case["store"].items()}
+    actual_files = sorted(os.listdir(store))
+    if actual_files != sorted(expected_files):
+        problems.append("store holds %r, expected %r" % (actual_files, sorted(expected_files)))
+    for name, expected in expected_files.items():
+        path = os.path.join(store, name)
+        if not os.path.exists(path):
+            continue
+        with open(path, "rb") as f:
+            raw = f.read()
+        try:
+            actual = json.loads(raw.decode("ascii"))
+        except (UnicodeDecodeError, ValueError) as error:
+            problems.append("%s is not ASCII JSON: %s" % (name, error))
+            continue
+        if actual != expected:
+            problems.append("%s\n  expected %s\n  actual   %s" % (
+                name, json.dumps(expected), json.dumps(actual)))
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--host", choices=sorted(HOSTS), default="native")
+    parser.add_argument("-k", dest="pattern", default="", help="run only cases whose name has this")
+    options = parser.parse_args()
+
+    host = HOSTS[options.host](os.path.abspath(options.exe))
+    passed = failed = 0
+    try:
+        for case in cases.CASES:
+            if options.pattern not in case["name"]:
+                continue
+            if host.name not in case.get("hosts", [host.name]):
+                continue
+            work = tempfile.mkdtemp(prefix="corvane-e2e-")
+            try:
+                problems = check_case(host, case, work)
+            finally:
+                shutil.rmtree(work, ignore_errors=True)
+            if problems:
+                failed += 1
+                print("FAIL %s" % case["name"])
+                for problem in problems:
+                    print("  " + problem)
+            else:
+                passed += 1
+                print("ok   %s" % case["name"])
+    finally:
+        host.close()
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -53,8 +53,8 @@ class JsonReader {
       const char escaped = text_[position_++];
       if (escaped == 'u') {
         if (position_ + 4 > text_.size()) return false;
-        out.push_back(static_cast<wchar_t>(
-            std::stoul(std::string(text_.substr(position_, 4)), nullptr, 16)));
+        out.push_back(
+            static_cast<wchar_t>(std::stoul(std::string(text_.substr(position_, 4)), nullptr, 16)));
         position_ += 4;
       } else if (escaped == '"' || escaped == '\\' || escaped == '/') {
         out.push_back(static_cast<wchar_t>(escaped));
@@ -142,11 +142,10 @@ void PrintTo(const StoredList& list, std::ostream* out) {
 std::optional<StoredList> ParseStoredList(std::string_view text) {
   JsonReader json(text);
   StoredList list;
-  const bool ok = json.Take('{') && json.Key("appid") && json.String(list.app_id) &&
-                  json.Take(',') && json.Key("categories") &&
-                  ReadArray(json, list.categories, ReadCategory) && json.Take(',') &&
-                  json.Key("tasks") && ReadArray(json, list.tasks, ReadItem) && json.Take('}') &&
-                  json.Done();
+  const bool ok =
+      json.Take('{') && json.Key("appid") && json.String(list.app_id) && json.Take(',') &&
+      json.Key("categories") && ReadArray(json, list.categories, ReadCategory) && json.Take(',') &&
+      json.Key("tasks") && ReadArray(json, list.tasks, ReadItem) && json.Take('}') && json.Done();
   EXPECT_TRUE(ok) << "not a stored list:\n" << text;
   if (!ok) return std::nullopt;
   return list;

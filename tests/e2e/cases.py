@@ -1,0 +1,178 @@
+"""The end-to-end case table: bytes in on standard input, bytes out on standard output, the exit
+status, and the lists the shell stand-in stored. Every host runs the same table; standard output is
+written here with LF line ends, and hosts whose text mode writes CR LF expect that instead."""
+
+USAGE = (
+    b"Usage:\n"
+    b"\tCorvane [AppUserModelId]\n"
+    b"\n"
+    b"After starting Corvane standard input determines the jump list for the specified "
+    b"AppUserModelId.\n"
+    b"Each line of standard input defines an entry in the jump list:\n"
+    b"\titem [category name],[executable path],[arguments],[name]\n"
+    b"\tseparator [category name]\n"
+    b"\texit\n"
+    b"\n"
+    b"Use 'item' to add a new entry to 'category' with name 'name' and executing 'executable path' "
+    b"with 'arguments' passed to it.\n"
+    b"Use 'separator' to add a separator to 'category'.\n"
+    b"A category name of '-' adds to the User Items list.\n"
+    b"Use 'exit' to quit and save the jump list.\n"
+    b"\n"
+    b"Example: \n"
+    b"\tCorvane Contoso.GM.Readme.1\n"
+    b"\t\titem Readme List,C:\\windows\\notepad.exe,C:\\windows\\system32\\drivers\\gmreadme.txt,"
+    b"GM Readme\n"
+    b"\t\tseparator Readme List\n"
+    b"\t\titem Readme List,C:\\windows\\notepad.exe,C:\\foo.txt,Foo Text\n"
+    b"\t\titem -,C:\\windows\\notepad.exe,C:\\bar.txt,User Task Bar\n"
+    b"\t\texit\n"
+)
+
+UNKNOWN_TAIL = (
+    b"Instead use: \n"
+    b"\titem [category name],[executable path],[arguments],[name]\n"
+    b"\tseparator [category name]\n"
+    b"\texit\n"
+)
+ITEM_GUIDANCE = b"item [category name],[executable path],[arguments],[name]\n"
+SEPARATOR_GUIDANCE = b"separator [category name]\n"
+
+EXAMPLE = (
+    b"item Readme List,C:\\windows\\notepad.exe,C:\\windows\\system32\\drivers\\gmreadme.txt,"
+    b"GM Readme\n"
+    b"separator Readme List\n"
+    b"item Readme List,C:\\windows\\notepad.exe,C:\\foo.txt,Foo Text\n"
+    b"item -,C:\\windows\\notepad.exe,C:\\bar.txt,User Task Bar\n"
+    b"exit\n"
+)
+
+
+def link(path, arguments, title):
+    return {"path": path, "arguments": arguments, "title": title}
+
+
+SEPARATOR = {"separator": True}
+
+
+def stored(app_id, categories=(), tasks=()):
+    return {
+        "appid": app_id,
+        "categories": [{"name": name, "items": list(items)} for name, items in categories],
+        "tasks": list(tasks),
+    }
+
+
+EXAMPLE_LIST = stored(
+    "Contoso.GM.Readme.1",
+    [
+        (
+            "Readme List",
+            [
+                link("C:\\windows\\notepad.exe", "C:\\windows\\system32\\drivers\\gmreadme.txt",
+                     "GM Readme"),
+                SEPARATOR,
+                link("C:\\windows\\notepad.exe", "C:\\foo.txt", "Foo Text"),
+            ],
+        )
+    ],
+    [link("C:\\windows\\notepad.exe", "C:\\bar.txt", "User Task Bar")],
+)
+
+# Each case: name, args (after the program name), stdin, stdout, and `store`: the files the store
+# must hold afterwards, by AppUserModelId, each the expected document. Optional: `before` (lists
+# stored before the run, by id, as raw bytes), `env` (extra environment), `status` (default 0),
+# `hosts` (the hosts that run the case, default all). Cases about the process itself add
+# `stdin_mode` ("closed"), `stdout_mode` ("closed" or "broken": a pipe nobody reads),
+# `address_limit` (bytes of address space) with `stdin_tail_mib` (that many MiB of "x" after the
+# input, without a line end), or `signal` ("INT", "TERM": sent while the input is still open).
+CASES = [
+    dict(name="no argument gives the usage text", args=[], stdin=EXAMPLE, stdout=USAGE, store={}),
+    dict(name="two arguments give the usage text", args=["Contoso", "App"], stdin=EXAMPLE,
+         stdout=USAGE, store={}),
+    dict(name="the usage example", args=["Contoso.GM.Readme.1"], stdin=EXAMPLE, stdout=b"",
+         store={"Contoso.GM.Readme.1": EXAMPLE_LIST}),
+    dict(name="CR LF line ends read as LF", args=["Contoso.GM.Readme.1"],
+         stdin=EXAMPLE.replace(b"\n", b"\r\n"), stdout=b"",
+         store={"Contoso.GM.Readme.1": EXAMPLE_LIST}),
+    dict(name="empty input commits an empty list", args=["App"], stdin=b"", stdout=b"",
+         store={"App": stored("App")}),
+    dict(name="end of input without exit commits as exit would", args=["Contoso.GM.Readme.1"],
+         stdin=EXAMPLE.replace(b"exit\n", b"")[:-1], stdout=b"",
+         store={"Contoso.GM.Readme.1": EXAMPLE_LIST}),
+    dict(name="nothing after exit is read", args=["App"],
+         stdin=b"item A,p,a,t\nexit and more\nitem B,p,a,t\n", stdout=b"",
+         store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
+    dict(name="Ctrl-Z ends piped input", args=["App"],
+         stdin=b"item A,p,a,t\nitem B,p\x1a,a,t\nitem C,p,a,t\n", stdout=ITEM_GUIDANCE,
+         store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
+    dict(name="malformed lines are answered", args=["App"],
+         stdin=b"\nItem A,p,a,t\n item A,p,a,t\nitem A,p,,t\nitem a,b,c,d,e\nseparator \n"
+               b"separator\n",
+         stdout=b"Unknown command: \n" + UNKNOWN_TAIL + b"Unknown command: Item A,p,a,t\n" +
+                UNKNOWN_TAIL + b"Unknown command:  item A,p,a,t\n" + UNKNOWN_TAIL +
+                ITEM_GUIDANCE + ITEM_GUIDANCE + SEPARATOR_GUIDANCE +
+                b"Unknown command: separator\n" + UNKNOWN_TAIL,
+         store={"App": stored("App")}),
+    dict(name="echo gives back NUL, lone CR and high bytes as they came", args=["App"],
+         stdin=b"\xef\xbb\xbfitem A,p,a,t\r\nx\x00\ry\xff\n", stdout=(
+             b"Unknown command: \xef\xbb\xbfitem A,p,a,t\n" + UNKNOWN_TAIL +
+             b"Unknown command: x\x00\ry\xff\n" + UNKNOWN_TAIL),
+         store={"App": stored("App")}),
+    dict(name="bytes reach the Shell one character each, cut at NUL", args=["App"],
+         stdin=b"item caf\xc3\xa9,p\x00hidden,a\xff,t\x01\nseparator s,with comma\n", stdout=b"",
+         store={"App": stored("App", [("caf\u00c3\u00a9", [link("p", "a\u00ff", "t\u0001")]),
+                                      ("s,with comma", [SEPARATOR])])}),
+    dict(name="categories in code-unit order, dash as the user tasks", args=["App"],
+         stdin=b"item b,p,a,1\nseparator -\nitem B,p,a,2\nitem - ,p,a,3\nitem  -,p,a,4\n"
+               b"item -,p,a,5\nitem 0,p,a,6\n",
+         stdout=b"",
+         store={"App": stored("App", [(" -", [link("p", "a", "4")]),
+                                      ("- ", [link("p", "a", "3")]),
+                                      ("0", [link("p", "a", "6")]),
+                                      ("B", [link("p", "a", "2")]),
+                                      ("b", [link("p", "a", "1")])],
+                              [SEPARATOR, link("p", "a", "5")])}),
+    dict(name="an id with spaces is one argument", args=["Contoso GM Readme"], stdin=b"",
+         stdout=b"", store={"Contoso GM Readme": stored("Contoso GM Readme")}),
+    dict(name="an empty id is one argument", args=[""], stdin=b"", stdout=b"",
+         store={"": stored("")}),
+    dict(name="a non-ASCII id arrives as UTF-16", args=["Caf\u00e9.\U0001F600"], stdin=b"",
+         stdout=b"", store={"Caf\u00e9.\U0001F600": stored("Caf\u00e9.\U0001F600")}),
+    dict(name="ids that look like paths stay inside the store", args=["../x"], stdin=b"",
+         stdout=b"", store={"../x": stored("../x")}),
+    dict(name="ids that look like paths stay inside the store (slash)", args=["a/b"],
+         stdin=b"item A,p,a,t\n", stdout=b"",
+         store={"a/b": stored("a/b", [("A", [link("p", "a", "t")])])}),
+    dict(name="a failed commit leaves the earlier list", args=["App"],
+         before={"App": b'{"appid": "App", "categories": [], "tasks": []}\n'},
+         env={"CORVANE_SHELL_FAIL": "CommitList"}, stdin=b"item A,p,a,t\n", stdout=b"",
+         store={"App": stored("App")}),
+    dict(name="a Shell that fails everything is silent", args=["App"],
+         env={"CORVANE_SHELL_FAIL": "CoCreateInstance:DestinationList,CoCreateInstance:ShellLink"},
+         stdin=b"item A,p,a,t\nseparator A\nbad\n", stdout=b"Unknown command: bad\n" + UNKNOWN_TAIL,
+         store={}),
+    dict(name="a later commit replaces the list", args=["App"],
+         before={"App": b'{"appid": "App", "categories": [{"name": "Old", "items": []}], '
+                        b'"tasks": []}\n'},
+         stdin=b"item New,p,a,t\n", stdout=b"",
+         store={"App": stored("App", [("New", [link("p", "a", "t")])])}),
+    # The process itself.
+    dict(name="a line too long for memory is dropped and the rest committed", args=["App"],
+         hosts=["native"], address_limit=512 << 20, stdin_tail_mib=300,
+         stdin=b"item A,p,a,t\nseparator A\n", stdout=b"",
+         store={"App": stored("App", [("A", [link("p", "a", "t"), SEPARATOR])])}),
+    dict(name="closed standard output still commits", args=["App"], hosts=["native"],
+         stdout_mode="closed", stdin=b"bad line\nitem A,p,a,t\n", stdout=b"",
+         store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
+    dict(name="a broken pipe on standard output still commits", args=["App"], hosts=["native"],
+         stdout_mode="broken", stdin=b"bad line\n" * 1000 + b"item A,p,a,t\n", stdout=b"",
+         store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
+    dict(name="closed standard input commits an empty list", args=["App"], hosts=["native"],
+         stdin_mode="closed", stdin=b"", stdout=b"", store={"App": stored("App")}),
+    dict(name="SIGINT before the end of input commits nothing", args=["App"], hosts=["native"],
+         signal="INT", status=-2, before={"App": b'{"appid": "App", "categories": [], "tasks": []}\n'},
+         stdin=b"item A,p,a,t\n", stdout=b"", store={"App": stored("App")}),
+    dict(name="SIGTERM before the end of input commits nothing", args=["App"], hosts=["native"],
+         signal="TERM", status=-15, stdin=b"item A,p,a,t\n", stdout=b"", store={}),
+]
