@@ -155,13 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  {{L"c", {Link(L"p", L"a", L"t")}}, {L"c", {Link(L"p", L"a", L"t")}}},
                  {}}),
-    [](const auto& info) {
-      std::string name = info.param.name;
-      for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      }
-      return name;
-    });
+    testing::NameOfCase());
 
 TEST_F(CommandLoopTest, FlushesAfterEveryMessageLine) {
   MemoryInput in("\nitem x\n");

@@ -52,13 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {L"a", L"b"}},
         LineCase{"BOM", "\xef\xbb\xbfitem\n", {std::wstring({0xEF, 0xBB, 0xBF}) + L"item"}},
         LineCase{"high bytes", "\xff\x80\n", {std::wstring({0xFF, 0x80})}}),
-    [](const auto& info) {
-      std::string name = info.param.name;
-      for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      }
-      return name;
-    });
+    testing::NameOfCase());
 
 TEST(LineReader, ReadsLinesLongerThanABlock) {
   const std::string long_line(200000, 'x');

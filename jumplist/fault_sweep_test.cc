@@ -230,13 +230,7 @@ TEST_P(FaultSweepTest, EveryFailureLeavesOutOnlyWhatItShould) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, FaultSweepTest, ::testing::ValuesIn(kInputs),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+                         testing::NameOfCase());
 
 }  // namespace
 }  // namespace corvane

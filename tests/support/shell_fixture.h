@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -33,6 +34,18 @@ struct StoredList {
   std::vector<StoredCategory> categories;
   std::vector<StoredItem> tasks;
   bool operator==(const StoredList&) const = default;
+};
+
+// Names a parameterised case after its `name` field, as GoogleTest wants it: letters and digits.
+struct NameOfCase {
+  template <class Info>
+  std::string operator()(const Info& info) const {
+    std::string name = info.param.name;
+    for (char& c : name) {
+      if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+  }
 };
 
 inline StoredItem Link(std::wstring path, std::wstring arguments, std::wstring title) {
