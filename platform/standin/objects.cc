@@ -65,9 +65,9 @@ class ObjectBase {
   virtual void DropContents() = 0;
 
   template <class Interface>
-  HRESULT Hand(Interface* interface, void** object) {
+  HRESULT Hand(Interface* pointer, void** object) {
     AddRefCount();
-    *object = interface;
+    *object = pointer;
     return S_OK;
   }
 

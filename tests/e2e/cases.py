@@ -162,17 +162,52 @@ CASES = [
          hosts=["native"], address_limit=512 << 20, stdin_tail_mib=300,
          stdin=b"item A,p,a,t\nseparator A\n", stdout=b"",
          store={"App": stored("App", [("A", [link("p", "a", "t"), SEPARATOR])])}),
-    dict(name="closed standard output still commits", args=["App"], hosts=["native"],
+    dict(name="closed standard output still commits", args=["App"], hosts=["native", "wine"],
          stdout_mode="closed", stdin=b"bad line\nitem A,p,a,t\n", stdout=b"",
          store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
-    dict(name="a broken pipe on standard output still commits", args=["App"], hosts=["native"],
+    dict(name="a broken pipe on standard output still commits", args=["App"], hosts=["native", "wine"],
          stdout_mode="broken", stdin=b"bad line\n" * 1000 + b"item A,p,a,t\n", stdout=b"",
          store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
-    dict(name="closed standard input commits an empty list", args=["App"], hosts=["native"],
+    dict(name="closed standard input commits an empty list", args=["App"], hosts=["native", "wine"],
          stdin_mode="closed", stdin=b"", stdout=b"", store={"App": stored("App")}),
     dict(name="SIGINT before the end of input commits nothing", args=["App"], hosts=["native"],
          signal="INT", status=-2, before={"App": b'{"appid": "App", "categories": [], "tasks": []}\n'},
          stdin=b"item A,p,a,t\n", stdout=b"", store={"App": stored("App")}),
     dict(name="SIGTERM before the end of input commits nothing", args=["App"], hosts=["native"],
          signal="TERM", status=-15, stdin=b"item A,p,a,t\n", stdout=b"", store={}),
+]
+
+# --- Wine only --------------------------------------------------------------------------------
+# `command_line` hands corvane.exe this exact command line, program name first, through a launcher
+# (tests/wine/launch.cc): no shell quoting produces these, and the system C runtime would split
+# some of them differently from the documented rules the tool follows.
+CASES += [
+    dict(name="a backslash before a quote in the program name is plain", hosts=["wine"],
+         command_line='corvane\\"x y', stdin=EXAMPLE, stdout=USAGE, store={}),
+    dict(name="a quoted program name may end in a backslash", hosts=["wine"],
+         command_line='"C:\\path\\" x', stdin=b"item A,p,a,t\n", stdout=b"",
+         store={"x": stored("x", [("A", [link("p", "a", "t")])])}),
+    dict(name="an empty pair of quotes is the empty id", hosts=["wine"], command_line='corvane ""',
+         stdin=b"", stdout=b"", store={"": stored("")}),
+    dict(name="two empty pairs of quotes are two arguments", hosts=["wine"],
+         command_line='corvane "" ""', stdin=EXAMPLE, stdout=USAGE, store={}),
+    dict(name="a quoted id with spaces, between runs of blanks and tabs", hosts=["wine"],
+         command_line='corvane.exe\t "Contoso GM Readme" \t', stdin=b"", stdout=b"",
+         store={"Contoso GM Readme": stored("Contoso GM Readme")}),
+    dict(name="backslash runs before quotes halve, odd runs keep the quote", hosts=["wine"],
+         command_line='corvane a\\\\\\"b\\\\"c d"\\\\', stdin=b"", stdout=b"",
+         store={'a\\"b\\c d\\\\': stored('a\\"b\\c d\\\\')}),
+    dict(name="a doubled quote inside quotes is one quote", hosts=["wine"],
+         command_line='corvane "a""b"', stdin=b"", stdout=b"", store={'a"b': stored('a"b')}),
+    # On Windows these two are the system's own, out of the stand-in's reach.
+    dict(name="the plan cannot fail CoInitialize or SHStrDupW", hosts=["wine"],
+         args=["Contoso.GM.Readme.1"], env={"CORVANE_SHELL_FAIL": "CoInitialize,SHStrDupW"},
+         stdin=EXAMPLE, stdout=b"", store={"Contoso.GM.Readme.1": EXAMPLE_LIST}),
+    dict(name="the fault plan counts calls inside the in-process server", hosts=["wine"],
+         args=["App"],
+         env={"CORVANE_SHELL_FAIL":
+              "CoCreateInstance:ShellLink#2,AddObject#2,QueryInterface:IObjectArray#1"},
+         stdin=b"item A,p,a,1\nitem A,p,a,2\nitem B,p,a,3\nitem B,p,a,4\nseparator C\n",
+         stdout=b"", store={"App": stored("App", [("B", [link("p", "a", "4")]),
+                                                  ("C", [SEPARATOR])])}),
 ]

@@ -3,6 +3,7 @@
 standard input; standard output, exit status, standard error and the stored lists checked.
 
   run_cases.py --exe build/native/corvane --host native
+  run_cases.py --exe build/windows/corvane.exe --host wine   (in the prefix of scripts/test-windows)
 """
 import argparse
 import json
@@ -16,6 +17,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cases  # noqa: E402
+from wine_host import WineHost  # noqa: E402
 
 
 def store_file_name(app_id):
@@ -105,7 +107,7 @@ def run_process_case(host, case, env):
     return Result(process.returncode, stdout_bytes, stderr_bytes)
 
 
-HOSTS = {"native": NativeHost}
+HOSTS = {"native": NativeHost, "wine": WineHost}
 
 
 def check_case(host, case, work):
@@ -122,6 +124,8 @@ def check_case(host, case, work):
     process_keys = {"stdin_mode", "stdout_mode", "address_limit", "signal", "stdin_tail_mib"}
     if process_keys & set(case):
         result = run_process_case(host, case, env)
+    elif "command_line" in case:
+        result = host.run_command_line(case["command_line"], case["stdin"], env)
     else:
         result = host.run(case["args"], case["stdin"], env)
 
@@ -160,15 +164,22 @@ def main():
     parser.add_argument("--exe", required=True)
     parser.add_argument("--host", choices=sorted(HOSTS), default="native")
     parser.add_argument("-k", dest="pattern", default="", help="run only cases whose name has this")
+    parser.add_argument("--no-address-limit", action="store_true",
+                        help="skip the cases that run under an address-space limit (for builds "
+                             "with AddressSanitizer, whose shadow memory cannot fit under one)")
     options = parser.parse_args()
 
     host = HOSTS[options.host](os.path.abspath(options.exe))
-    passed = failed = 0
+    passed = failed = skipped = 0
     try:
         for case in cases.CASES:
             if options.pattern not in case["name"]:
                 continue
             if host.name not in case.get("hosts", [host.name]):
+                continue
+            if options.no_address_limit and "address_limit" in case:
+                skipped += 1
+                print("skip %s (no address-space limit in this build)" % case["name"])
                 continue
             work = tempfile.mkdtemp(prefix="corvane-e2e-")
             try:
@@ -185,7 +196,7 @@ def main():
                 print("ok   %s" % case["name"])
     finally:
         host.close()
-    print("%d passed, %d failed" % (passed, failed))
+    print("%d passed, %d failed" % (passed, failed) + (", %d skipped" % skipped if skipped else ""))
     return 1 if failed else 0
 
 
