@@ -30,16 +30,28 @@ void WriteEcho(TextOutput& output, const std::wstring& line) {
   output.Write(bytes);
 }
 
-void CarryOutItem(JumpListBuilder& builder, const std::wstring& line,
-                  std::vector<std::wstring>& fields, TextOutput& output) {
-  fields.clear();
-  if (SplitFields(std::wstring_view(line).substr(ItemPrefix.size()), fields) != 4) {
+// What an item line hands to the Shell, kept from line to line so that their buffers are reused.
+struct ItemText {
+  std::vector<std::wstring_view> fields;
+  std::wstring path;
+  std::wstring arguments;
+  std::wstring title;
+};
+
+void CarryOutItem(JumpListBuilder& builder, const std::wstring& line, ItemText& item,
+                  TextOutput& output) {
+  item.fields.clear();
+  if (SplitFields(std::wstring_view(line).substr(ItemPrefix.size()), item.fields) != 4) {
     output.WriteLine(kItemSyntax);
     return;
   }
+  // The Shell takes zero-terminated strings; the category is only looked up, so it stays a view.
+  item.path.assign(item.fields[1]);
+  item.arguments.assign(item.fields[2]);
+  item.title.assign(item.fields[3]);
   ComPtr<IShellLinkW> link;
-  if (FAILED(CreateLinkEntry(fields[1], fields[2], fields[3], link))) return;
-  builder.AddToCategory(fields[0], link.get());
+  if (FAILED(CreateLinkEntry(item.path, item.arguments, item.title, link))) return;
+  builder.AddToCategory(item.fields[0], link.get());
 }
 
 void CarryOutSeparator(JumpListBuilder& builder, const std::wstring& line, TextOutput& output) {
@@ -49,7 +61,7 @@ void CarryOutSeparator(JumpListBuilder& builder, const std::wstring& line, TextO
   }
   ComPtr<IShellLinkW> separator;
   if (FAILED(CreateSeparatorEntry(separator))) return;
-  builder.AddToCategory(line.substr(SeparatorPrefix.size()), separator.get());
+  builder.AddToCategory(std::wstring_view(line).substr(SeparatorPrefix.size()), separator.get());
 }
 
 void AnswerUnknown(const std::wstring& line, TextOutput& output) {
@@ -65,11 +77,11 @@ void AnswerUnknown(const std::wstring& line, TextOutput& output) {
 void RunCommandLoop(JumpListBuilder& builder, ByteInput& input, TextOutput& output) {
   LineReader reader(input);
   std::wstring line;
-  std::vector<std::wstring> fields;
+  ItemText item;
   while (reader.ReadLine(line)) {
     try {
       if (StartsWith(line, ItemPrefix)) {
-        CarryOutItem(builder, line, fields, output);
+        CarryOutItem(builder, line, item, output);
       } else if (StartsWith(line, SeparatorPrefix)) {
         CarryOutSeparator(builder, line, output);
       } else if (StartsWith(line, ExitPrefix)) {

@@ -5,6 +5,24 @@
 
 namespace corvane {
 
+namespace {
+
+// Four bytes at a time: a plain loop of one byte to one wide character costs twice as much, as
+// the compiler must assume each store could change the bytes still to be read.
+void Widen(const unsigned char* bytes, std::size_t count, wchar_t* out) {
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const wchar_t a = bytes[i], b = bytes[i + 1], c = bytes[i + 2], d = bytes[i + 3];
+    out[i] = a;
+    out[i + 1] = b;
+    out[i + 2] = c;
+    out[i + 3] = d;
+  }
+  for (; i < count; ++i) out[i] = bytes[i];
+}
+
+}  // namespace
+
 bool LineReader::Fill() {
   if (ended_) return false;
   const long count = input_.Read(block_, sizeof block_);
@@ -28,7 +46,11 @@ bool LineReader::ReadLine(std::wstring& line) {
       const auto* newline =
           static_cast<const unsigned char*>(std::memchr(start, '\n', end_ - begin_));
       const unsigned char* stop = newline ? newline : block_ + end_;
-      line.append(start, stop);
+      // Widened in place: appending the bytes as a range would build a temporary string first.
+      const std::size_t kept = line.size();
+      const auto count = static_cast<std::size_t>(stop - start);
+      line.resize(kept + count);
+      Widen(start, count, line.data() + kept);
       begin_ = static_cast<std::size_t>(stop - block_);
       if (newline) {
         ++begin_;

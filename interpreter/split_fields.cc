@@ -2,7 +2,10 @@
 
 namespace corvane {
 
-std::size_t SplitFields(std::wstring_view text, std::vector<std::wstring>& fields) {
+namespace {
+
+template <class Field>
+std::size_t AppendFields(std::wstring_view text, std::vector<Field>& fields) {
   std::size_t count = 0;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -15,6 +18,16 @@ std::size_t SplitFields(std::wstring_view text, std::vector<std::wstring>& field
     start = comma + 1;
   }
   return count;
+}
+
+}  // namespace
+
+std::size_t SplitFields(std::wstring_view text, std::vector<std::wstring>& fields) {
+  return AppendFields(text, fields);
+}
+
+std::size_t SplitFields(std::wstring_view text, std::vector<std::wstring_view>& fields) {
+  return AppendFields(text, fields);
 }
 
 }  // namespace corvane

@@ -21,6 +21,20 @@ TEST_P(SplitFieldsTest, AppendsTheNonEmptyFieldsAndCountsThem) {
   EXPECT_EQ(count, GetParam().fields.size());
 }
 
+TEST_P(SplitFieldsTest, ViewsGiveTheSameFieldsAsCopies) {
+  const std::wstring_view text = GetParam().text;
+  std::vector<std::wstring_view> views = {L"kept"};
+  EXPECT_EQ(SplitFields(text, views), GetParam().fields.size());
+  ASSERT_EQ(views.size(), GetParam().fields.size() + 1);
+  EXPECT_EQ(views[0], L"kept");
+  for (std::size_t i = 1; i < views.size(); ++i) {
+    EXPECT_EQ(views[i], GetParam().fields[i - 1]);
+    // A view into the text, not into a copy of it.
+    EXPECT_GE(views[i].data(), text.data());
+    EXPECT_LE(views[i].data() + views[i].size(), text.data() + text.size());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitFieldsTest,
     ::testing::Values(

@@ -2,9 +2,11 @@
 // Construction opens the application's list; destruction commits it and releases everything.
 #pragma once
 
-#include <map>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/com_ptr.h"
 
@@ -20,9 +22,6 @@ struct CodeUnitLess {
   bool operator()(std::wstring_view a, std::wstring_view b) const;
 };
 
-// A category whose collection could not be created keeps an empty reference.
-using CategoryTable = std::map<std::wstring, ComPtr<IObjectCollection>, CodeUnitLess>;
-
 class JumpListBuilder {
  public:
   explicit JumpListBuilder(const std::wstring& app_id);
@@ -31,13 +30,26 @@ class JumpListBuilder {
   ~JumpListBuilder();
 
   // Files a borrowed entry under the category; the collection takes a reference of its own.
-  void AddToCategory(const std::wstring& category, IShellLinkW* entry);
+  void AddToCategory(std::wstring_view category, IShellLinkW* entry);
 
  private:
+  // A category whose collection could not be created keeps an empty reference.
+  struct Category {
+    std::wstring name;
+    std::size_t hash;
+    ComPtr<IObjectCollection> collection;
+  };
+
+  Category& Lookup(std::wstring_view name);
+  void Place(std::size_t index);
+  void Rehash(std::size_t slot_count);
   void CommitJumpList();
 
   ComPtr<ICustomDestinationList> destination_list_;
-  CategoryTable categories_;
+  // In order of first appearance, found through an open-addressed table of indices plus one (0 is
+  // a free slot), names equal under CodeUnitLess being one category; sorted only for the commit.
+  std::vector<Category> categories_;
+  std::vector<std::uint32_t> slots_;
 };
 
 }  // namespace corvane

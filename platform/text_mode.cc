@@ -1,5 +1,8 @@
 #include "platform/text_mode.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace corvane {
 
 namespace {
@@ -25,6 +28,22 @@ long TextModeInput::Read(unsigned char* buffer, std::size_t capacity) {
   std::size_t written = 0;
   while (written < capacity) {
     if (begin_ == end_ && !Refill()) break;
+    // Bytes that no rule touches go over in one copy, up to the first CR or Ctrl-Z.
+    const unsigned char* start = block_ + begin_;
+    std::size_t plain = std::min(end_ - begin_, capacity - written);
+    if (const void* cr = std::memchr(start, kCarriageReturn, plain)) {
+      plain = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - start);
+    }
+    if (ends_at_ctrl_z_) {
+      if (const void* ctrl_z = std::memchr(start, kCtrlZ, plain)) {
+        plain = static_cast<std::size_t>(static_cast<const unsigned char*>(ctrl_z) - start);
+      }
+    }
+    std::memcpy(buffer + written, start, plain);
+    written += plain;
+    begin_ += plain;
+    if (written == capacity || begin_ == end_) continue;
+
     const unsigned char byte = block_[begin_];
     if (byte == kCtrlZ && ends_at_ctrl_z_) {
       finished_ = true;

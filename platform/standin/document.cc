@@ -1,5 +1,7 @@
 #include "platform/standin/document.h"
 
+#include <array>
+
 #include "platform/unicode.h"
 
 namespace corvane::standin {
@@ -8,23 +10,79 @@ namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
+// The characters that go out as they are: printable ASCII but for the two that JSON quotes.
+constexpr auto kPlain = [] {
+  std::array<bool, 0x80> plain{};
+  for (unsigned unit = 0x20; unit < 0x7F; ++unit) plain[unit] = unit != '"' && unit != '\\';
+  return plain;
+}();
+
 // Everything outside printable ASCII goes out as \uXXXX of its UTF-16 code unit.
 void AppendJsonString(std::wstring_view text, std::string& out) {
-  out.push_back('"');
-  for (const wchar_t c : text) {
-    const auto unit = static_cast<unsigned>(static_cast<char16_t>(c));
+  // Sized for the text as it is; at the first escape, for all the rest escaped as well.
+  std::size_t at = out.size();
+  out.resize(at + text.size() + 2);
+  char* next = out.data() + at;
+  *next++ = '"';
+  bool escapes = false;
+  for (const wchar_t* in = text.data(); in != text.data() + text.size(); ++in) {
+    const auto unit = static_cast<unsigned>(static_cast<char16_t>(*in));
+    if (unit < 0x80 && kPlain[unit]) {
+      *next++ = static_cast<char>(unit);
+      continue;
+    }
+    if (!escapes) {
+      escapes = true;
+      at = static_cast<std::size_t>(next - out.data());
+      out.resize(at + 6 * static_cast<std::size_t>(text.data() + text.size() - in) + 1);
+      next = out.data() + at;
+    }
+    *next++ = '\\';
     if (unit == '"' || unit == '\\') {
-      out.push_back('\\');
-      out.push_back(static_cast<char>(unit));
-    } else if (unit >= 0x20 && unit < 0x7F) {
-      out.push_back(static_cast<char>(unit));
+      *next++ = static_cast<char>(unit);
     } else {
-      out += "\\u";
-      for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(unit >> shift) & 0xF]);
+      *next++ = 'u';
+      for (int shift = 12; shift >= 0; shift -= 4) *next++ = kHex[(unit >> shift) & 0xF];
     }
   }
-  out.push_back('"');
+  *next++ = '"';
+  if (escapes) out.resize(static_cast<std::size_t>(next - out.data()));
 }
+
+// Bytes of the fixed text around an item, and around a category with its items.
+constexpr std::size_t kLinkFrame =
+    sizeof "{\"path\": \"\", \"arguments\": \"\", \"title\": \"\"},\n" - 1;
+constexpr std::size_t kSeparatorFrame = sizeof "{\"separator\": true},\n" - 1;
+constexpr std::size_t kCategoryFrame = sizeof ",\n    {\"name\": \"\", \"items\": [\n      ]}" - 1;
+
+// The document's size if no character needed escaping. Twice that is reserved up front, which
+// escapes seldom exceed: the string of the whole list is then not grown step by step, and what
+// is reserved but never written costs address space only.
+std::size_t UnescapedItemsSize(const std::vector<ItemView>& items, std::size_t indent) {
+  std::size_t size = 0;
+  for (const ItemView& item : items) {
+    size += indent + (item.separator ? kSeparatorFrame
+                                     : kLinkFrame + item.path.size() + item.arguments.size() +
+                                           item.title.size());
+  }
+  return size;
+}
+
+// Asks for the memory of text that is written a few items later. The entries of a category were
+// made in between those of all the others, so their text is scattered over the whole list, and
+// waiting for each in turn is most of the cost of a large document.
+void Prefetch(std::wstring_view text) {
+#if defined(__GNUC__) || defined(__clang__)
+  const char* bytes = reinterpret_cast<const char*>(text.data());
+  for (std::size_t at = 0; at < text.size() * sizeof(wchar_t); at += 64) {
+    __builtin_prefetch(bytes + at);
+  }
+#else
+  (void)text;
+#endif
+}
+
+constexpr std::size_t kPrefetchDistance = 8;
 
 void AppendItems(const std::vector<ItemView>& items, const char* indent, std::string& out) {
   if (items.empty()) {
@@ -33,6 +91,12 @@ void AppendItems(const std::vector<ItemView>& items, const char* indent, std::st
   }
   out += "[\n";
   for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i + kPrefetchDistance < items.size()) {
+      const ItemView& later = items[i + kPrefetchDistance];
+      Prefetch(later.path);
+      Prefetch(later.arguments);
+      Prefetch(later.title);
+    }
     const ItemView& item = items[i];
     out += indent;
     if (item.separator) {
@@ -56,7 +120,13 @@ void AppendItems(const std::vector<ItemView>& items, const char* indent, std::st
 
 std::string JumpListDocument(std::wstring_view app_id, const std::vector<CategoryView>& categories,
                              const std::vector<ItemView>& tasks) {
-  std::string out = "{\n  \"appid\": ";
+  std::size_t size = 64 + app_id.size() + UnescapedItemsSize(tasks, 4);
+  for (const CategoryView& category : categories) {
+    size += kCategoryFrame + category.name.size() + UnescapedItemsSize(category.items, 8);
+  }
+  std::string out;
+  out.reserve(2 * size);
+  out += "{\n  \"appid\": ";
   AppendJsonString(app_id, out);
   out += ",\n  \"categories\": [";
   for (std::size_t i = 0; i < categories.size(); ++i) {

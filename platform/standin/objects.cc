@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cwchar>
 #include <new>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -28,6 +31,76 @@ long g_live_objects = 0;
 // count of zero instead of freed memory, and can be reported.
 ObjectBase* g_released = nullptr;
 
+// Memory for the links and their text, given back all at once when the apartment ends with
+// nothing referenced: a list can hold a million links, and freeing them one at a time, in the
+// scattered order in which the categories let go of them, costs more than making them.
+class Arena {
+ public:
+  static constexpr std::size_t kAlignment = 8;
+
+  void* Allocate(std::size_t size) {
+    size = (size + kAlignment - 1) & ~(kAlignment - 1);
+    if (size > left_ && !Grow(size)) return nullptr;
+    void* block = next_;
+    next_ += size;
+    left_ -= size;
+    return block;
+  }
+
+  void FreeAll() {
+    while (chunks_) {
+      Chunk* previous = chunks_->previous;
+      std::free(chunks_);
+      chunks_ = previous;
+    }
+    next_ = nullptr;
+    left_ = 0;
+  }
+
+ private:
+  struct alignas(kAlignment) Chunk {
+    Chunk* previous;
+  };
+  static constexpr std::size_t kChunkSize = 1 << 20;
+
+  bool Grow(std::size_t size) {
+    const std::size_t bytes = sizeof(Chunk) + (size > kChunkSize ? size : kChunkSize);
+    auto* chunk = static_cast<Chunk*>(std::malloc(bytes));
+    if (!chunk) return false;
+    chunk->previous = chunks_;
+    chunks_ = chunk;
+    next_ = reinterpret_cast<char*>(chunk + 1);
+    left_ = bytes - sizeof(Chunk);
+    return true;
+  }
+
+  Chunk* chunks_ = nullptr;
+  char* next_ = nullptr;
+  std::size_t left_ = 0;
+};
+
+Arena g_arena;
+
+// A zero-terminated copy in the arena; `data` is null for no text at all.
+struct ArenaText {
+  const wchar_t* data = nullptr;
+  std::size_t size = 0;
+
+  std::wstring_view view() const {
+    return data ? std::wstring_view(data, size) : std::wstring_view();
+  }
+
+  bool Assign(LPCWSTR text) {
+    const std::size_t length = std::wcslen(text);
+    auto* copy = static_cast<wchar_t*>(g_arena.Allocate((length + 1) * sizeof(wchar_t)));
+    if (!copy) return false;
+    std::memcpy(copy, text, (length + 1) * sizeof(wchar_t));
+    data = copy;
+    size = length;
+    return true;
+  }
+};
+
 class ObjectBase {
  public:
   ObjectBase() { ++g_live_objects; }
@@ -44,9 +117,21 @@ class ObjectBase {
     released_ = true;
     --g_live_objects;
     DropContents();
-    next_released_ = g_released;
-    g_released = this;
+    if (!InArena()) {
+      next_released_ = g_released;
+      g_released = this;
+    }
     return 0;
+  }
+
+  // Ends an object that was never handed out.
+  void Discard() {
+    --g_live_objects;
+    if (InArena()) {
+      this->~ObjectBase();
+    } else {
+      delete this;
+    }
   }
 
   // Hands out `riid` without touching the fault plan.
@@ -64,6 +149,9 @@ class ObjectBase {
   // Lets go of what the object holds (references to other objects among it) at its last Release.
   virtual void DropContents() = 0;
 
+  // Objects in the arena have nothing to destroy and go with it; the others are deleted one by one.
+  virtual bool InArena() const { return false; }
+
   template <class Interface>
   HRESULT Hand(Interface* pointer, void** object) {
     AddRefCount();
@@ -76,6 +164,18 @@ class ObjectBase {
   bool released_ = false;
   ObjectBase* next_released_ = nullptr;
 };
+
+// Going through the entries of one category meets a cache miss at each: they were made in between
+// those of all the others. So the memory of an entry a few places ahead is asked for early.
+constexpr std::size_t kPrefetchDistance = 8;
+
+void Prefetch(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
 
 // Applies the fault plan to the tool's QueryInterface for the interfaces the plan names.
 bool QueryFails(REFIID riid) {
@@ -92,14 +192,18 @@ HRESULT PublicQuery(ObjectBase& object, REFIID riid, void** result) {
   return object.QueryInternal(riid, result);
 }
 
-// A counted reference held inside the stand-in; copies add references.
+// A counted reference held inside the stand-in; copies add references, moves hand theirs over.
 class Held {
  public:
   explicit Held(IUnknown* object) : object_(object) { object_->AddRef(); }
   Held(const Held& other) : object_(other.object_) { object_->AddRef(); }
+  Held(Held&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
   Held& operator=(const Held&) = delete;
-  ~Held() { object_->Release(); }
+  ~Held() { reset(); }
   IUnknown* get() const { return object_; }
+  void reset() {
+    if (IUnknown* object = std::exchange(object_, nullptr)) object->Release();
+  }
 
  private:
   IUnknown* object_;
@@ -126,11 +230,9 @@ class ShellLink final : public ObjectBase, public IShellLinkW, public IPropertyS
   }
 
   bool IsSeparator() const { return separator_ && *separator_; }
-  std::wstring_view path() const { return path_; }
-  std::wstring_view arguments() const { return arguments_; }
-  std::wstring_view title() const {
-    return title_ ? std::wstring_view(*title_) : std::wstring_view();
-  }
+  std::wstring_view path() const { return path_.view(); }
+  std::wstring_view arguments() const { return arguments_.view(); }
+  std::wstring_view title() const { return title_.view(); }
 
   // IShellLinkW: the tool sets the path and the arguments; nothing else is offered.
   HRESULT STDMETHODCALLTYPE SetPath(LPCWSTR file) override {
@@ -161,22 +263,18 @@ class ShellLink final : public ObjectBase, public IShellLinkW, public IPropertyS
   // IPropertyStore: values set are held back until Commit, as the Shell's link does.
   HRESULT STDMETHODCALLTYPE SetValue(REFPROPERTYKEY key, REFPROPVARIANT value) override {
     if (ShouldFail(Operation::SetValue)) return E_FAIL;
-    try {
-      if (IsEqualPropertyKey(key, PKEY_Title)) {
-        if (value.vt != VT_LPWSTR || !value.pwszVal) return E_INVALIDARG;
-        pending_title_.emplace(value.pwszVal);
-      } else if (IsEqualPropertyKey(key, PKEY_AppUserModel_IsDestListSeparator)) {
-        if (value.vt != VT_BOOL) return E_INVALIDARG;
-        pending_separator_ = value.boolVal == VARIANT_TRUE;
-      }
-    } catch (const std::bad_alloc&) {
-      return E_OUTOFMEMORY;
+    if (IsEqualPropertyKey(key, PKEY_Title)) {
+      if (value.vt != VT_LPWSTR || !value.pwszVal) return E_INVALIDARG;
+      if (!pending_title_.Assign(value.pwszVal)) return E_OUTOFMEMORY;
+    } else if (IsEqualPropertyKey(key, PKEY_AppUserModel_IsDestListSeparator)) {
+      if (value.vt != VT_BOOL) return E_INVALIDARG;
+      pending_separator_ = value.boolVal == VARIANT_TRUE;
     }
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE Commit() override {
     if (ShouldFail(Operation::Commit)) return E_FAIL;
-    if (pending_title_) title_ = std::exchange(pending_title_, std::nullopt);
+    if (pending_title_.data) title_ = std::exchange(pending_title_, ArenaText());
     if (pending_separator_) separator_ = std::exchange(pending_separator_, std::nullopt);
     return S_OK;
   }
@@ -185,32 +283,33 @@ class ShellLink final : public ObjectBase, public IShellLinkW, public IPropertyS
   HRESULT STDMETHODCALLTYPE GetValue(REFPROPERTYKEY, PROPVARIANT*) override { return E_NOTIMPL; }
 
  private:
-  void DropContents() override {
-    path_ = std::wstring();
-    arguments_ = std::wstring();
-    title_.reset();
-    pending_title_.reset();
-  }
+  // The text stays in the arena until the apartment ends.
+  void DropContents() override { path_ = arguments_ = title_ = pending_title_ = ArenaText(); }
+  bool InArena() const override { return true; }
 
   // The link keeps the zero-terminated string it was given, as the Shell does.
-  static HRESULT SetText(Operation operation, LPCWSTR text, std::wstring& field) {
+  static HRESULT SetText(Operation operation, LPCWSTR text, ArenaText& field) {
     if (ShouldFail(operation)) return E_FAIL;
     if (!text) return E_INVALIDARG;
-    try {
-      field = text;
-    } catch (const std::bad_alloc&) {
-      return E_OUTOFMEMORY;
-    }
-    return S_OK;
+    return field.Assign(text) ? S_OK : E_OUTOFMEMORY;
   }
 
-  std::wstring path_;
-  std::wstring arguments_;
-  std::optional<std::wstring> title_;
-  std::optional<std::wstring> pending_title_;
+  // Path and arguments are empty until set; a title is there once committed.
+  ArenaText path_{L"", 0};
+  ArenaText arguments_{L"", 0};
+  ArenaText title_;
+  ArenaText pending_title_;
   std::optional<bool> separator_;
   std::optional<bool> pending_separator_;
 };
+
+// The link behind an entry, if it is one of ours. A link has two IUnknown bases, which makes a
+// dynamic_cast to it a search of the class tree; the exact type and the start of the complete
+// object say the same for far less.
+const ShellLink* OurLink(IUnknown* object) {
+  if (typeid(*object) != typeid(ShellLink)) return nullptr;
+  return static_cast<const ShellLink*>(dynamic_cast<const void*>(object));
+}
 
 class ObjectCollection final : public ObjectBase, public IObjectCollection {
  public:
@@ -224,7 +323,14 @@ class ObjectCollection final : public ObjectBase, public IObjectCollection {
     return E_NOINTERFACE;
   }
 
-  const std::vector<Held>& items() const { return items_; }
+  // An entry and, when it is one of our links, the link, found once as the entry is added.
+  struct Entry {
+    explicit Entry(IUnknown* object) : held(object), link(OurLink(object)) {}
+    Held held;
+    const ShellLink* link;
+  };
+
+  const std::vector<Entry>& items() const { return items_; }
 
   HRESULT STDMETHODCALLTYPE GetCount(UINT* count) override {
     if (!count) return E_POINTER;
@@ -235,7 +341,7 @@ class ObjectCollection final : public ObjectBase, public IObjectCollection {
     if (!object) return E_POINTER;
     *object = nullptr;
     if (index >= items_.size()) return E_INVALIDARG;
-    return items_[index].get()->QueryInterface(riid, object);
+    return items_[index].held.get()->QueryInterface(riid, object);
   }
   HRESULT STDMETHODCALLTYPE AddObject(IUnknown* object) override {
     if (ShouldFail(Operation::AddObject)) return E_FAIL;
@@ -252,9 +358,16 @@ class ObjectCollection final : public ObjectBase, public IObjectCollection {
   HRESULT STDMETHODCALLTYPE Clear() override { return E_NOTIMPL; }
 
  private:
-  void DropContents() override { std::vector<Held>().swap(items_); }
+  void DropContents() override {
+    std::vector<Entry> items;
+    items.swap(items_);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i + kPrefetchDistance < items.size()) Prefetch(items[i + kPrefetchDistance].held.get());
+      items[i].held.reset();
+    }
+  }
 
-  std::vector<Held> items_;
+  std::vector<Entry> items_;
 };
 
 ObjectBase* NewObject(ShellClass shell_class);
@@ -291,8 +404,7 @@ class DestinationList final : public ObjectBase, public ICustomDestinationList {
     if (!empty) return E_OUTOFMEMORY;
     const HRESULT hr = empty->QueryInternal(riid, removed);
     if (FAILED(hr)) {
-      delete empty;
-      --g_live_objects;
+      empty->Discard();
       return hr;
     }
     *min_slots = 10;
@@ -305,10 +417,10 @@ class DestinationList final : public ObjectBase, public ICustomDestinationList {
   HRESULT STDMETHODCALLTYPE AppendCategory(LPCWSTR category, IObjectArray* entries) override {
     if (ShouldFail(Operation::AppendCategory)) return E_FAIL;
     if (!begun_) return E_UNEXPECTED;
-    const ObjectCollection* collection = OurCollection(entries);
+    ObjectCollection* collection = OurCollection(entries);
     if (!category || !collection) return E_INVALIDARG;
     try {
-      categories_.push_back(Category{category, collection->items()});
+      categories_.push_back(Category{category, Snapshot(collection)});
     } catch (const std::bad_alloc&) {
       return E_OUTOFMEMORY;
     }
@@ -318,10 +430,10 @@ class DestinationList final : public ObjectBase, public ICustomDestinationList {
   HRESULT STDMETHODCALLTYPE AddUserTasks(IObjectArray* entries) override {
     if (ShouldFail(Operation::AddUserTasks)) return E_FAIL;
     if (!begun_) return E_UNEXPECTED;
-    const ObjectCollection* collection = OurCollection(entries);
+    ObjectCollection* collection = OurCollection(entries);
     if (!collection) return E_INVALIDARG;
     try {
-      tasks_.emplace(collection->items());
+      tasks_.emplace(collection);
     } catch (const std::bad_alloc&) {
       return E_OUTOFMEMORY;
     }
@@ -335,7 +447,7 @@ class DestinationList final : public ObjectBase, public ICustomDestinationList {
       std::vector<CategoryView> categories;
       categories.reserve(categories_.size());
       for (const Category& category : categories_) {
-        categories.push_back(CategoryView{category.name, Views(category.items)});
+        categories.push_back(CategoryView{category.name, Views(category.entries)});
       }
       const std::vector<ItemView> tasks = tasks_ ? Views(*tasks_) : std::vector<ItemView>();
       if (!ReplaceStoreFile(StoreFileName(*app_id_),
@@ -360,20 +472,36 @@ class DestinationList final : public ObjectBase, public ICustomDestinationList {
   HRESULT STDMETHODCALLTYPE AbortList() override { return E_NOTIMPL; }
 
  private:
-  struct Category {
-    std::wstring name;
-    std::vector<Held> items;
+  // The entries of a collection as they were handed over. A collection only grows, so its first
+  // `count` entries stay what they were, and holding the collection holds them.
+  struct Snapshot {
+    explicit Snapshot(ObjectCollection* of)
+        : collection(static_cast<IObjectCollection*>(of)), entries(of), count(of->items().size()) {}
+    Held collection;
+    const ObjectCollection* entries;
+    std::size_t count;
   };
 
-  static const ObjectCollection* OurCollection(IObjectArray* entries) {
-    return entries ? dynamic_cast<const ObjectCollection*>(entries) : nullptr;
+  struct Category {
+    std::wstring name;
+    Snapshot entries;
+  };
+
+  static ObjectCollection* OurCollection(IObjectArray* entries) {
+    return entries ? dynamic_cast<ObjectCollection*>(entries) : nullptr;
   }
 
-  static std::vector<ItemView> Views(const std::vector<Held>& items) {
+  static std::vector<ItemView> Views(const Snapshot& snapshot) {
     std::vector<ItemView> views;
-    views.reserve(items.size());
-    for (const Held& item : items) {
-      const auto* link = dynamic_cast<const ShellLink*>(item.get());
+    views.reserve(snapshot.count);
+    const std::vector<ObjectCollection::Entry>& items = snapshot.entries->items();
+    for (std::size_t i = 0; i < snapshot.count; ++i) {
+      if (i + kPrefetchDistance < snapshot.count) {
+        const auto* later = reinterpret_cast<const char*>(items[i + kPrefetchDistance].link);
+        Prefetch(later);
+        Prefetch(later + 64);
+      }
+      const ShellLink* link = items[i].link;
       if (!link) continue;
       if (link->IsSeparator()) {
         views.push_back(ItemView{true, {}, {}, {}});
@@ -392,7 +520,7 @@ class DestinationList final : public ObjectBase, public ICustomDestinationList {
   std::optional<std::wstring> app_id_;
   bool begun_ = false;
   std::vector<Category> categories_;
-  std::optional<std::vector<Held>> tasks_;
+  std::optional<Snapshot> tasks_;
 };
 
 ObjectBase* NewObject(ShellClass shell_class) {
@@ -402,7 +530,9 @@ ObjectBase* NewObject(ShellClass shell_class) {
     case ShellClass::EnumerableObjectCollection:
       return new (std::nothrow) ObjectCollection;
     case ShellClass::ShellLink:
-      return new (std::nothrow) ShellLink;
+      static_assert(alignof(ShellLink) <= Arena::kAlignment);
+      if (void* memory = g_arena.Allocate(sizeof(ShellLink))) return new (memory) ShellLink;
+      return nullptr;
   }
   return nullptr;
 }
@@ -434,8 +564,7 @@ HRESULT CreateShellObject(ShellClass shell_class, REFIID riid, void** object) {
   const HRESULT hr = created->QueryInternal(riid, object);
   if (FAILED(hr)) {
     // Never handed out, so never counted as released either.
-    delete created;
-    --g_live_objects;
+    created->Discard();
   }
   return hr;
 }
@@ -451,6 +580,8 @@ void EndOfApartment(long task_memory_blocks) {
     std::fflush(stderr);
   }
   ObjectBase::FreeReleased();
+  // Links still referenced live on in the arena; it goes once nothing is.
+  if (g_live_objects == 0) g_arena.FreeAll();
 }
 
 }  // namespace corvane::standin
