@@ -31,70 +31,23 @@ JumpListBuilder::JumpListBuilder(const std::wstring& app_id) {
 }
 
 JumpListBuilder::~JumpListBuilder() {
-  // Nothing is looked up any more, so the categories are put in order where they stand: sorting in
-  // place needs no memory that could run out here.
-  std::sort(categories_.begin(), categories_.end(),
-            [](const Category& a, const Category& b) { return CodeUnitLess()(a.name, b.name); });
+  // Sorting in place needs no memory that could run out here.
+  std::sort(order_.begin(), order_.end(),
+            [](const auto* a, const auto* b) { return CodeUnitLess()(a->first, b->first); });
   CommitJumpList();
-  for (Category& category : categories_) category.collection.reset();
+  for (auto* category : order_) category->second.reset();
   destination_list_.reset();
 }
 
-namespace {
-
-// FNV-1a over the code units, which are all that CodeUnitLess sees of a name.
-std::size_t HashOfName(std::wstring_view name) {
-  std::uint64_t hash = 14695981039346656037u;
-  for (const wchar_t c : name) {
-    hash ^= static_cast<char16_t>(c);
-    hash *= 1099511628211u;
-  }
-  return static_cast<std::size_t>(hash);
-}
-
-bool SameCodeUnits(std::wstring_view a, std::wstring_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (static_cast<char16_t>(a[i]) != static_cast<char16_t>(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-JumpListBuilder::Category& JumpListBuilder::Lookup(std::wstring_view name) {
-  const std::size_t hash = HashOfName(name);
-  if (!slots_.empty()) {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
-      Category& category = categories_[slots_[slot] - 1];
-      if (category.hash == hash && SameCodeUnits(category.name, name)) return category;
-    }
-  }
-  // At most half full, so that a probe soon meets a free slot.
-  if (2 * (categories_.size() + 1) > slots_.size()) {
-    Rehash(slots_.empty() ? 64 : 2 * slots_.size());
-  }
-  categories_.push_back(Category{std::wstring(name), hash, ComPtr<IObjectCollection>()});
-  Place(categories_.size() - 1);
-  return categories_.back();
-}
-
-void JumpListBuilder::Place(std::size_t index) {
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = categories_[index].hash & mask;
-  while (slots_[slot] != 0) slot = (slot + 1) & mask;
-  slots_[slot] = static_cast<std::uint32_t>(index + 1);
-}
-
-void JumpListBuilder::Rehash(std::size_t slot_count) {
-  std::vector<std::uint32_t> slots(slot_count, 0);
-  slots_.swap(slots);
-  for (std::size_t i = 0; i < categories_.size(); ++i) Place(i);
-}
-
 void JumpListBuilder::AddToCategory(std::wstring_view category, IShellLinkW* entry) {
-  ComPtr<IObjectCollection>& collection = Lookup(category).collection;
+  auto found = categories_.find(category);
+  if (found == categories_.end()) {
+    // Room first, so that a category in the table is always in the order as well.
+    order_.reserve(order_.size() + 1);
+    found = categories_.emplace(std::wstring(category), ComPtr<IObjectCollection>()).first;
+    order_.push_back(&*found);
+  }
+  ComPtr<IObjectCollection>& collection = found->second;
   if (!collection) {
     // Judged by the reference alone: a category left without a collection retries next time.
     CoCreateInstance(CLSID_EnumerableObjectCollection, nullptr,
@@ -107,16 +60,15 @@ void JumpListBuilder::AddToCategory(std::wstring_view category, IShellLinkW* ent
 
 void JumpListBuilder::CommitJumpList() {
   if (!destination_list_) return;
-  for (const Category& category : categories_) {
-    if (!category.collection) continue;
+  for (const auto* category : order_) {
+    const auto& [name, collection] = *category;
+    if (!collection) continue;
     ComPtr<IObjectArray> entries;
-    if (FAILED(category.collection->QueryInterface(IID_IObjectArray, entries.put_void()))) {
-      continue;
-    }
-    if (category.name == UserTasksCategory) {
+    if (FAILED(collection->QueryInterface(IID_IObjectArray, entries.put_void()))) continue;
+    if (name == UserTasksCategory) {
       destination_list_->AddUserTasks(entries.get());
     } else {
-      destination_list_->AppendCategory(category.name.c_str(), entries.get());
+      destination_list_->AppendCategory(name.c_str(), entries.get());
     }
   }
   destination_list_->CommitList();

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/com_ptr.h"
@@ -22,6 +23,18 @@ struct CodeUnitLess {
   bool operator()(std::wstring_view a, std::wstring_view b) const;
 };
 
+// Categories by name, each with its collection of entries; a category whose collection could not
+// be created keeps an empty reference. Found by hash: the order by name is needed only once, when
+// the list is committed.
+struct CategoryNameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::wstring_view name) const {
+    return std::hash<std::wstring_view>()(name);
+  }
+};
+using CategoryTable =
+    std::unordered_map<std::wstring, ComPtr<IObjectCollection>, CategoryNameHash, std::equal_to<>>;
+
 class JumpListBuilder {
  public:
   explicit JumpListBuilder(const std::wstring& app_id);
@@ -33,23 +46,12 @@ class JumpListBuilder {
   void AddToCategory(std::wstring_view category, IShellLinkW* entry);
 
  private:
-  // A category whose collection could not be created keeps an empty reference.
-  struct Category {
-    std::wstring name;
-    std::size_t hash;
-    ComPtr<IObjectCollection> collection;
-  };
-
-  Category& Lookup(std::wstring_view name);
-  void Place(std::size_t index);
-  void Rehash(std::size_t slot_count);
   void CommitJumpList();
 
   ComPtr<ICustomDestinationList> destination_list_;
-  // In order of first appearance, found through an open-addressed table of indices plus one (0 is
-  // a free slot), names equal under CodeUnitLess being one category; sorted only for the commit.
-  std::vector<Category> categories_;
-  std::vector<std::uint32_t> slots_;
+  CategoryTable categories_;
+  // Every category of the table, in the order of first appearance until the commit sorts them.
+  std::vector<CategoryTable::value_type*> order_;
 };
 
 }  // namespace corvane

@@ -68,22 +68,6 @@ std::size_t UnescapedItemsSize(const std::vector<ItemView>& items, std::size_t i
   return size;
 }
 
-// Asks for the memory of text that is written a few items later. The entries of a category were
-// made in between those of all the others, so their text is scattered over the whole list, and
-// waiting for each in turn is most of the cost of a large document.
-void Prefetch(std::wstring_view text) {
-#if defined(__GNUC__) || defined(__clang__)
-  const char* bytes = reinterpret_cast<const char*>(text.data());
-  for (std::size_t at = 0; at < text.size() * sizeof(wchar_t); at += 64) {
-    __builtin_prefetch(bytes + at);
-  }
-#else
-  (void)text;
-#endif
-}
-
-constexpr std::size_t kPrefetchDistance = 8;
-
 void AppendItems(const std::vector<ItemView>& items, const char* indent, std::string& out) {
   if (items.empty()) {
     out += "[]";
@@ -91,12 +75,6 @@ void AppendItems(const std::vector<ItemView>& items, const char* indent, std::st
   }
   out += "[\n";
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i + kPrefetchDistance < items.size()) {
-      const ItemView& later = items[i + kPrefetchDistance];
-      Prefetch(later.path);
-      Prefetch(later.arguments);
-      Prefetch(later.title);
-    }
     const ItemView& item = items[i];
     out += indent;
     if (item.separator) {

@@ -165,18 +165,6 @@ class ObjectBase {
   ObjectBase* next_released_ = nullptr;
 };
 
-// Going through the entries of one category meets a cache miss at each: they were made in between
-// those of all the others. So the memory of an entry a few places ahead is asked for early.
-constexpr std::size_t kPrefetchDistance = 8;
-
-void Prefetch(const void* address) {
-#if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(address);
-#else
-  (void)address;
-#endif
-}
-
 // Applies the fault plan to the tool's QueryInterface for the interfaces the plan names.
 bool QueryFails(REFIID riid) {
   if (IsEqualIID(riid, IID_IPropertyStore)) return ShouldFail(Operation::QueryPropertyStore);
@@ -199,11 +187,10 @@ class Held {
   Held(const Held& other) : object_(other.object_) { object_->AddRef(); }
   Held(Held&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
   Held& operator=(const Held&) = delete;
-  ~Held() { reset(); }
-  IUnknown* get() const { return object_; }
-  void reset() {
-    if (IUnknown* object = std::exchange(object_, nullptr)) object->Release();
+  ~Held() {
+    if (object_) object_->Release();
   }
+  IUnknown* get() const { return object_; }
 
  private:
   IUnknown* object_;
@@ -358,14 +345,7 @@ class ObjectCollection final : public ObjectBase, public IObjectCollection {
   HRESULT STDMETHODCALLTYPE Clear() override { return E_NOTIMPL; }
 
  private:
-  void DropContents() override {
-    std::vector<Entry> items;
-    items.swap(items_);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      if (i + kPrefetchDistance < items.size()) Prefetch(items[i + kPrefetchDistance].held.get());
-      items[i].held.reset();
-    }
-  }
+  void DropContents() override { std::vector<Entry>().swap(items_); }
 
   std::vector<Entry> items_;
 };
@@ -496,11 +476,6 @@ class DestinationList final : public ObjectBase, public ICustomDestinationList {
     views.reserve(snapshot.count);
     const std::vector<ObjectCollection::Entry>& items = snapshot.entries->items();
     for (std::size_t i = 0; i < snapshot.count; ++i) {
-      if (i + kPrefetchDistance < snapshot.count) {
-        const auto* later = reinterpret_cast<const char*>(items[i + kPrefetchDistance].link);
-        Prefetch(later);
-        Prefetch(later + 64);
-      }
       const ShellLink* link = items[i].link;
       if (!link) continue;
       if (link->IsSeparator()) {
