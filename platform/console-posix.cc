@@ -1,9 +1,7 @@
-// Standard streams on POSIX hosts, made to behave as the Windows C runtime's text mode: the input
-// goes through the text-mode rules; output lines already end in LF, which is text mode here.
+// Standard input on POSIX hosts, made to behave as the Windows C runtime's text mode.
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "platform/console.h"
 #include "platform/text_mode.h"
@@ -23,25 +21,12 @@ class RawStandardInput : public ByteInput {
   }
 };
 
-class StdioOutput : public TextOutput {
- public:
-  void Write(std::string_view bytes) override {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  }
-  void Flush() override { std::fflush(stdout); }
-};
-
 }  // namespace
 
 ByteInput& StandardInput() {
   static RawStandardInput raw;
   static TextModeInput text(raw, !::isatty(STDIN_FILENO));
   return text;
-}
-
-TextOutput& StandardOutput() {
-  static StdioOutput output;
-  return output;
 }
 
 }  // namespace corvane
