@@ -192,7 +192,11 @@ def table(rows):
 
 def small_run(exe, env, runs):
     print("1. Small run: the usage example end to end, median of %d runs" % runs)
-    commands = [(["/bin/true"], EXAMPLE, env), ([exe, "Contoso.GM.Readme.1"], EXAMPLE, env)]
+    # Beside the full run, the parts of it: the same binary writing only its usage text (start-up
+    # and exit), and the full run with the stand-in's commit failed (no document, no store file).
+    unstored = dict(env, CORVANE_SHELL_FAIL="CommitList")
+    commands = [(["/bin/true"], EXAMPLE, env), ([exe, "Contoso.GM.Readme.1"], EXAMPLE, env),
+                ([exe], EXAMPLE, env), ([exe, "Contoso.GM.Readme.1"], EXAMPLE, unstored)]
     if EMPTY_CXX:
         commands.append(([EMPTY_CXX], EXAMPLE, env))
     results = alternate(runs, commands)
@@ -200,8 +204,11 @@ def small_run(exe, env, runs):
     rows = [["", "time", "ratio", "peak resident"],
             ["/bin/true", ms(true_time), "1.00x", mib(true_rss)],
             ["corvane", ms(tool_time), "%.2fx" % (tool_time / true_time), mib(tool_rss)]]
+    for label, (time_, rss) in zip(["  usage text only", "  the same with the commit failed"],
+                                   results[2:4]):
+        rows.append([label, ms(time_), "%.2fx" % (time_ / true_time), mib(rss)])
     if EMPTY_CXX:
-        empty_time, empty_rss = results[2]
+        empty_time, empty_rss = results[4]
         rows.append(["empty C++ program, libstdc++ loaded", ms(empty_time),
                      "%.2fx" % (empty_time / true_time), mib(empty_rss)])
     table(rows)
