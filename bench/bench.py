@@ -204,7 +204,7 @@ def small_run(exe, env, runs):
     rows = [["", "time", "ratio", "peak resident"],
             ["/bin/true", ms(true_time), "1.00x", mib(true_rss)],
             ["corvane", ms(tool_time), "%.2fx" % (tool_time / true_time), mib(tool_rss)]]
-    for label, (time_, rss) in zip(["  usage text only", "  the same with the commit failed"],
+    for label, (time_, rss) in zip(["  usage text only", "  full run, its commit failed"],
                                    results[2:4]):
         rows.append([label, ms(time_), "%.2fx" % (time_ / true_time), mib(rss)])
     if EMPTY_CXX:
