@@ -42,8 +42,9 @@ JumpListBuilder::~JumpListBuilder() {
 void JumpListBuilder::AddToCategory(std::wstring_view category, IShellLinkW* entry) {
   auto found = categories_.find(category);
   if (found == categories_.end()) {
-    // Room first, so that a category in the table is always in the order as well.
-    order_.reserve(order_.size() + 1);
+    // Room first, so that a category in the table is always in the order as well; doubled, as
+    // push_back would, so that many categories cost no more than a few.
+    if (order_.size() == order_.capacity()) order_.reserve(2 * order_.size() + 16);
     found = categories_.emplace(std::wstring(category), ComPtr<IObjectCollection>()).first;
     order_.push_back(&*found);
   }
