@@ -19,7 +19,6 @@ inline const std::wstring UserTasksCategory = L"-";
 // Orders names by their UTF-16 code units taken as unsigned numbers, the shorter name first where
 // one is a prefix of the other: no case folding, no locale.
 struct CodeUnitLess {
-  using is_transparent = void;
   bool operator()(std::wstring_view a, std::wstring_view b) const;
 };
 
