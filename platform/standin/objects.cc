@@ -180,11 +180,10 @@ HRESULT PublicQuery(ObjectBase& object, REFIID riid, void** result) {
   return object.QueryInternal(riid, result);
 }
 
-// A counted reference held inside the stand-in; copies add references, moves hand theirs over.
+// A counted reference held inside the stand-in; moves hand theirs over.
 class Held {
  public:
   explicit Held(IUnknown* object) : object_(object) { object_->AddRef(); }
-  Held(const Held& other) : object_(other.object_) { object_->AddRef(); }
   Held(Held&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
   Held& operator=(const Held&) = delete;
   ~Held() {
