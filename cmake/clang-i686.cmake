@@ -1,16 +1,12 @@
 # Cross-builds the 32-bit Windows program with Debian's clang and lld, against the headers, C
 # runtime and libstdc++ of Debian's mingw-w64, in the same (win32) thread model as the gcc build.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR i686)
-
-set(CORVANE_TARGET i686-w64-windows-gnu)
-set(CORVANE_MINGW_PREFIX i686-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
 set(CORVANE_MINGW_GCC /usr/lib/gcc/${CORVANE_MINGW_PREFIX}/12-win32)
 
 set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
-set(CMAKE_C_COMPILER_TARGET ${CORVANE_TARGET})
-set(CMAKE_CXX_COMPILER_TARGET ${CORVANE_TARGET})
+set(CMAKE_C_COMPILER_TARGET i686-w64-windows-gnu)
+set(CMAKE_CXX_COMPILER_TARGET i686-w64-windows-gnu)
 set(CMAKE_RC_COMPILER ${CORVANE_MINGW_PREFIX}-windres)
 set(CMAKE_AR ${CORVANE_MINGW_PREFIX}-ar)
 set(CMAKE_RANLIB ${CORVANE_MINGW_PREFIX}-ranlib)
@@ -22,13 +18,3 @@ set(CMAKE_CXX_FLAGS_INIT
     "-isystem ${CORVANE_MINGW_GCC}/include/c++ -isystem ${CORVANE_MINGW_GCC}/include/c++/${CORVANE_MINGW_PREFIX} -isystem ${CORVANE_MINGW_GCC}/include/c++/backward")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -L${CORVANE_MINGW_GCC}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-fuse-ld=lld -L${CORVANE_MINGW_GCC}")
-
-set(CMAKE_FIND_ROOT_PATH /usr/${CORVANE_MINGW_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "-Os -DNDEBUG -ffunction-sections -fdata-sections")
-set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT "-s -Wl,--gc-sections")
-set(CMAKE_SHARED_LINKER_FLAGS_MINSIZEREL_INIT "-s -Wl,--gc-sections")
