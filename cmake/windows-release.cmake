@@ -18,8 +18,8 @@ if(MSVC)
 endif()
 
 # corvane_harden(TARGET): the flags every exe and DLL of ours gets: the runtime linked in, the wide
-# entry point, stack protector and fortified C calls, Windows 7 as the oldest version in the
-# headers, terminal-server awareness, and nothing of the build's time or folders in the file, so
+# entry point, stack protector and fortified C calls, Windows 7 as the oldest Windows that loads
+# it, terminal-server awareness, and nothing of the build's time or folders in the file, so
 # that two builds of the same sources give the same bytes. Writes a link map beside the binary,
 # where the stack protector and the checked calls can still be seen after stripping.
 function(corvane_harden target)
@@ -47,8 +47,8 @@ function(corvane_harden target)
       target_link_options(${target} PRIVATE LINKER:--enable-stdcall-fixup)
     endif()
   elseif(MSVC)
-    # The manifest is the resource script's; link.exe's own would be a second one.
     target_compile_options(${target} PRIVATE /GS)
+    # The manifest is the resource script's; link.exe's own would be a second one.
     target_link_options(${target} PRIVATE /MANIFEST:NO /DYNAMICBASE /NXCOMPAT /Brepro
       /SUBSYSTEM:CONSOLE,6.01)
     if(type STREQUAL "EXECUTABLE")
