@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/com_ptr.h"
 #include "platform/text_mode.h"
+#include "tests/support/chunked_input.h"
 #include "tests/support/shell_fixture.h"
 
 namespace corvane {
@@ -170,6 +173,28 @@ TEST_F(CommandLoopTest, FlushesAfterEveryMessageLine) {
     if (out.text()[i] == '\n') line_ends.push_back(i + 1);
   }
   EXPECT_EQ(out.flushes(), line_ends);
+}
+
+// Each malformed line is answered before the next is read, and "exit" ends the loop without
+// waiting for the input to end: a caller on an open pipe sees both while it still writes.
+TEST_F(CommandLoopTest, AnswersEachLineAsItArrivesAndStopsAtExit) {
+  MemoryOutput out;
+  const auto answered = [&] {
+    return static_cast<std::size_t>(std::count(out.text().begin(), out.text().end(), '\n'));
+  };
+  testing::ChunkedInput pipe(
+      {"item x\nitem y\n", "item z", "\n", "exit\nitem A,p,a,t\n", "item B,p,a,t\n"}, answered);
+  TextModeInput in(pipe, /*ends_at_ctrl_z=*/true);
+  {
+    ComApartment apartment;
+    JumpListBuilder builder(L"App");
+    RunCommandLoop(builder, in, out);
+  }
+  EXPECT_EQ(out.text(), std::string(kItemGuidance) + kItemGuidance + kItemGuidance);
+  EXPECT_EQ(pipe.reads(), 4);
+  const auto stored = Stored(L"App");
+  ASSERT_TRUE(stored);
+  EXPECT_TRUE(stored->categories.empty());
 }
 
 TEST_F(CommandLoopTest, DropsLinesWhoseEntryCannotBeCreated) {

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/text_mode.h"
+#include "tests/support/chunked_input.h"
 #include "tests/support/shell_fixture.h"
 
 namespace corvane {
@@ -53,6 +54,18 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"BOM", "\xef\xbb\xbfitem\n", {std::wstring({0xEF, 0xBB, 0xBF}) + L"item"}},
         LineCase{"high bytes", "\xff\x80\n", {std::wstring({0xFF, 0x80})}}),
     testing::NameOfCase());
+
+// Every line that has arrived is handed out before the input is read again, and a line is handed
+// out as soon as its LF has come, also when more of the input is still on its way.
+TEST(LineReader, HandsOutEachLineAsItArrives) {
+  std::vector<std::wstring> lines;
+  testing::ChunkedInput raw({"a\nb\n", "c", "d\r", "\ne\n", "f"}, [&] { return lines.size(); });
+  TextModeInput input(raw, /*ends_at_ctrl_z=*/true);
+  LineReader reader(input);
+  std::wstring line;
+  while (reader.ReadLine(line)) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::wstring>{L"a", L"b", L"cd", L"e", L"f"}));
+}
 
 TEST(LineReader, ReadsLinesLongerThanABlock) {
   const std::string long_line(200000, 'x');

@@ -177,6 +177,51 @@ CASES = [
          signal="TERM", status=-15, stdin=b"item A,p,a,t\n", stdout=b"", store={}),
 ]
 
+# --- Input that stays open -------------------------------------------------------------------
+# `open_input` is written step by step into standard input, which stays open throughout: each step
+# writes its bytes, then waits for `answer` (what standard output must hold by then, in full) or
+# for `pause` seconds. `ending` is "exit" (the process must end by itself while its input is still
+# open) or "eof" (the input then ends: the pipe is closed, or Ctrl-D is typed at the start of a
+# line). `stdin_kinds` lists how the input is given: "pipe", and "tty", a pseudo-terminal with echo
+# and the job-control keys off (Linux only); default both. `stdout` and `store` are checked at the
+# end as for every case.
+CASES += [
+    dict(name="a malformed line is answered while the input stays open", args=["App"],
+         open_input=[dict(write=b"bogus\n", answer=b"Unknown command: bogus\n" + UNKNOWN_TAIL),
+                     dict(write=b"item A\n", answer=b"Unknown command: bogus\n" + UNKNOWN_TAIL +
+                          ITEM_GUIDANCE),
+                     dict(write=b"item A,p,a,t\nexit\n")],
+         ending="exit", stdout=b"Unknown command: bogus\n" + UNKNOWN_TAIL + ITEM_GUIDANCE,
+         store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
+    dict(name="exit ends the run and commits while the input stays open", args=["App"],
+         open_input=[dict(write=b"item A,p,a,t\nseparator -\nexit\n")], ending="exit",
+         stdout=b"", store={"App": stored("App", [("A", [link("p", "a", "t")])], [SEPARATOR])}),
+    dict(name="lines after exit change nothing, in the same write or a later one", args=["App"],
+         open_input=[dict(write=b"item A,p,a,t\nexit\nitem B,p,a,t\nbogus\n"),
+                     dict(write=b"item C,p,a,t\nbogus\n")],
+         ending="exit", stdout=b"", store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
+    dict(name="the end of the input commits what came before it", args=["App"],
+         open_input=[dict(write=b"item A,p,a,t\n", pause=0.2)], ending="eof", stdout=b"",
+         store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
+    # At a terminal the terminal itself turns Enter's CR into LF, so CR rows are for pipes.
+    dict(name="a CR at the end of one write meets the LF of the next", args=["App"],
+         stdin_kinds=["pipe"],
+         open_input=[dict(write=b"item A,p,a,t\r", pause=0.3), dict(write=b"\nbogus\r", pause=0.3),
+                     dict(write=b"x\n", answer=b"Unknown command: bogus\rx\n" + UNKNOWN_TAIL),
+                     dict(write=b"exit\n")],
+         ending="exit", stdout=b"Unknown command: bogus\rx\n" + UNKNOWN_TAIL,
+         store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
+    dict(name="Ctrl-Z ends piped input that stays open", args=["App"], stdin_kinds=["pipe"],
+         open_input=[dict(write=b"item A,p,a,t\n\x1aitem B,p,a,t\n")], ending="exit",
+         stdout=b"", store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
+    dict(name="Ctrl-Z is an ordinary character at a terminal", args=["App"], stdin_kinds=["tty"],
+         open_input=[dict(write=b"bogus\x1a\n",
+                          answer=b"Unknown command: bogus\x1a\n" + UNKNOWN_TAIL),
+                     dict(write=b"exit\n")],
+         ending="exit", stdout=b"Unknown command: bogus\x1a\n" + UNKNOWN_TAIL,
+         store={"App": stored("App")}),
+]
+
 # --- Wine only --------------------------------------------------------------------------------
 # `command_line` hands corvane.exe this exact command line, program name first, through a launcher
 # (tests/wine/launch.cc): no shell quoting produces these, and the system C runtime would split
