@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/standin/fault_plan.h"
 #include "tests/support/shell_fixture.h"
 
@@ -38,6 +40,12 @@ constexpr char kUsage[] =
     "\t\titem Readme List,C:\\windows\\notepad.exe,C:\\foo.txt,Foo Text\n"
     "\t\titem -,C:\\windows\\notepad.exe,C:\\bar.txt,User Task Bar\n"
     "\t\texit\n";
+
+constexpr char kUnknownTail[] =
+    "Instead use: \n"
+    "\titem [category name],[executable path],[arguments],[name]\n"
+    "\tseparator [category name]\n"
+    "\texit\n";
 
 class FrontEndTest : public testing::ShellFixture {};
 
@@ -94,6 +102,32 @@ TEST_F(FrontEndTest, WithoutAnApartmentNothingIsReadOrCommitted) {
   EXPECT_EQ(RunCorvane({L"corvane", L"App"}, input, output), 0);
   EXPECT_EQ(output.text(), "");
   EXPECT_EQ(StoreFileCount(), 0u);
+}
+
+// A read error leaves the input incomplete: what was read must not replace the stored list, and
+// the run stays as silent and successful as one whose Shell failed.
+TEST_F(FrontEndTest, AReadErrorCommitsNothing) {
+  {
+    MemoryInput input("item Old,p,a,t\n");
+    MemoryOutput output;
+    RunCorvane({L"corvane", L"App"}, input, output);
+  }
+  const auto before = Stored(L"App");
+  ASSERT_TRUE(before);
+  class FailingAfterALine : public ByteInput {
+   public:
+    long Read(unsigned char* buffer, std::size_t) override {
+      if (calls_++ > 0) return -1;
+      std::memcpy(buffer, "item New,p,a,t\nbad\n", 19);
+      return 19;
+    }
+    int calls_ = 0;
+  } input;
+  MemoryOutput output;
+  EXPECT_EQ(RunCorvane({L"corvane", L"App"}, input, output), 0);
+  EXPECT_EQ(output.text(), "Unknown command: bad\n" + std::string(kUnknownTail));
+  EXPECT_EQ(Stored(L"App"), before);
+  EXPECT_EQ(StoreFileCount(), 1u);
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 // that byte names the operation, the next one the call that fails (0: every call), and the command
 // text follows. The command files of the seed corpus start with a letter and run as they are.
 //
-// Each input runs twice: handed over in one read and ending as a file does, then in reads of a few
-// bytes, as a pipe may deliver it, and ending in a read error. Both runs must answer and store the
-// same bytes. After each run no object may be referenced and no task memory allocated, and a list
-// must be stored unless the plan failed one of the calls that open or commit it.
+// Each input runs three times: handed over in one read and ending as a file does, then in reads of
+// a few bytes, as a pipe may deliver it, again ending at the end of the input; both runs must
+// answer and store the same bytes. The third run reads the same small pieces but ends in a read
+// error, over a list stored before it: if the tool met the error, that list must be left byte for
+// byte. After each run no object may be referenced and no task memory allocated, and the first two
+// must store a list unless the plan failed one of the calls that open or commit it.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -51,7 +53,10 @@ class PieceInput : public corvane::ByteInput {
       : bytes_(bytes), piece_(piece), last_(last) {}
 
   long Read(unsigned char* buffer, std::size_t capacity) override {
-    if (offset_ == bytes_.size()) return last_;
+    if (offset_ == bytes_.size()) {
+      read_past_the_end_ = true;
+      return last_;
+    }
     std::size_t count = std::min(capacity, bytes_.size() - offset_);
     if (piece_ != 0) count = std::min(count, 1 + reads_++ % piece_);
     std::memcpy(buffer, bytes_.data() + offset_, count);
@@ -65,6 +70,10 @@ class PieceInput : public corvane::ByteInput {
   long last_;
   std::size_t offset_ = 0;
   std::size_t reads_ = 0;
+
+ public:
+  // Whether the reader went on after the bytes, rather than stopping at "exit" or Ctrl-Z.
+  bool read_past_the_end_ = false;
 };
 
 class StringOutput : public corvane::TextOutput {
@@ -87,11 +96,19 @@ void RemoveStoreFolder() {
 struct Run {
   std::string output;
   std::optional<std::string> stored;
+  bool read_past_the_end = false;
 };
 
-Run RunTool(std::string_view plan, std::string_view input, std::size_t piece, long last) {
+constexpr std::string_view kEarlierList = "the list stored before the run\n";
+
+// `over_earlier_list` stores kEarlierList before the run; otherwise the run starts on an empty
+// store.
+Run RunTool(std::string_view plan, std::string_view input, std::size_t piece, long last,
+            bool over_earlier_list = false) {
+  const auto path = StoreFolder() / corvane::standin::StoreFileName(kAppId);
   std::error_code ignored;
-  std::filesystem::remove(StoreFolder() / corvane::standin::StoreFileName(kAppId), ignored);
+  std::filesystem::remove(path, ignored);
+  if (over_earlier_list) std::ofstream(path, std::ios::binary) << kEarlierList;
   corvane::standin::SetFaultPlan(plan);
 
   PieceInput raw(input, piece, last);
@@ -103,7 +120,7 @@ Run RunTool(std::string_view plan, std::string_view input, std::size_t piece, lo
   if (corvane::standin::LiveObjectCount() != 0) Fail("objects still referenced");
   if (corvane::TaskMemoryBlocks() != 0) Fail("task memory still allocated");
 
-  Run run{std::move(output.text), std::nullopt};
+  Run run{std::move(output.text), std::nullopt, raw.read_past_the_end_};
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(StoreFolder())) {
     (void)entry;
@@ -166,8 +183,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (whole.stored && whole.stored->rfind("{\n  \"appid\": \"Fuzz.App\",\n", 0) != 0) {
     Fail("the stored list is not the application's");
   }
-  const Run pieces = RunTool(plan, input, 7, -1);
+  const Run pieces = RunTool(plan, input, 7, 0);
   if (pieces.output != whole.output) Fail("the answers depend on how the input was read");
   if (pieces.stored != whole.stored) Fail("the stored list depends on how the input was read");
+  const Run failed = RunTool(plan, input, 7, -1, /*over_earlier_list=*/true);
+  if (failed.read_past_the_end) {
+    if (failed.stored != kEarlierList) Fail("a read error changed the stored list");
+  } else if (failed.stored != pieces.stored && failed.stored != kEarlierList) {
+    Fail("the run that ended before its read error stored another list");
+  }
   return 0;
 }

@@ -197,6 +197,37 @@ TEST_F(CommandLoopTest, AnswersEachLineAsItArrivesAndStopsAtExit) {
   EXPECT_TRUE(stored->categories.empty());
 }
 
+// Only a failed read is reported as such: the front end then commits nothing.
+TEST_F(CommandLoopTest, ReportsWhetherTheInputEndedOrFailed) {
+  struct EndCase {
+    std::vector<std::string> chunks;
+    bool fails_at_the_end;
+    CommandLoopEnd expected;
+  };
+  for (const EndCase& c :
+       {EndCase{{"item A,p,a,t\n"}, false, CommandLoopEnd::kEndOfCommands},
+        EndCase{{"item A,p,a,t\n", "exit\n"}, true, CommandLoopEnd::kEndOfCommands},
+        EndCase{{"item A,p,a,t\n", "item B"}, true, CommandLoopEnd::kReadFailed},
+        EndCase{{}, true, CommandLoopEnd::kReadFailed}}) {
+    class FailingAtTheEnd : public testing::ChunkedInput {
+     public:
+      FailingAtTheEnd(std::vector<std::string> chunks, bool fails)
+          : ChunkedInput(std::move(chunks)), fails_(fails) {}
+      long Read(unsigned char* buffer, std::size_t capacity) override {
+        const long count = ChunkedInput::Read(buffer, capacity);
+        return count == 0 && fails_ ? -1 : count;
+      }
+      bool fails_;
+    } raw(c.chunks, c.fails_at_the_end);
+    TextModeInput in(raw, /*ends_at_ctrl_z=*/true);
+    MemoryOutput out;
+    ComApartment apartment;
+    JumpListBuilder builder(L"App");
+    EXPECT_EQ(RunCommandLoop(builder, in, out), c.expected) << c.chunks.size();
+    EXPECT_EQ(out.text(), "");
+  }
+}
+
 TEST_F(CommandLoopTest, DropsLinesWhoseEntryCannotBeCreated) {
   FailCalls("CoCreateInstance:ShellLink#1,CoCreateInstance:ShellLink#3");
   EXPECT_EQ(Run("item A,p1,a,t\nitem A,p2,a,t\nseparator A\nseparator A\n"), "");

@@ -74,7 +74,7 @@ TEST(LineReader, ReadsLinesLongerThanABlock) {
                                                          std::wstring(200000, L'x')}));
 }
 
-TEST(LineReader, EndsAtAReadError) {
+TEST(LineReader, EndsAtAReadErrorAndDropsThePartialLine) {
   class BrokenInput : public ByteInput {
    public:
     long Read(unsigned char* buffer, std::size_t) override {
@@ -84,8 +84,15 @@ TEST(LineReader, EndsAtAReadError) {
     }
     int calls_ = 0;
   } input;
-  // The partial last line is still a line: it ended where the input did.
-  EXPECT_EQ(ReadLines(input), (std::vector<std::wstring>{L"a", L"b"}));
+  // Cut off by the error, "b" may not be the whole line: it is no line at all.
+  LineReader reader(input);
+  std::wstring line;
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(line, L"a");
+  EXPECT_FALSE(reader.failed());
+  EXPECT_FALSE(reader.ReadLine(line));
+  EXPECT_TRUE(reader.failed());
+  EXPECT_FALSE(reader.ReadLine(line));
 }
 
 // Memory running out while a line is read: that line is dropped and reading ends for good.
@@ -106,6 +113,7 @@ TEST(LineReader, DropsTheLineWhenMemoryRunsOut) {
   EXPECT_FALSE(reader.ReadLine(line));
   EXPECT_EQ(line, L"");
   EXPECT_FALSE(reader.ReadLine(line));
+  EXPECT_FALSE(reader.failed());
   EXPECT_EQ(input.calls_, 2);
 }
 

@@ -148,5 +148,28 @@ TEST_F(JumpListBuilderTest, AFailedCommitLeavesTheEarlierListInPlace) {
   EXPECT_EQ(StoreFileCount(), 1u);
 }
 
+// An abandoned list is given up, not committed, whether or not the Shell takes the abort, and
+// whether or not the list was ever begun; every reference is still released (see TearDown).
+TEST_F(JumpListBuilderTest, AnAbandonedListLeavesTheStoredOneAsItWas) {
+  {
+    JumpListBuilder builder(L"App");
+    File(builder, L"Old", L"t");
+  }
+  const auto before = Stored(L"App");
+  for (const char* plan : {"", "AbortList", "BeginList"}) {
+    FailCalls(plan);
+    {
+      JumpListBuilder builder(L"App");
+      File(builder, L"New", L"t");
+      FileSeparator(builder, L"-");
+      builder.AbandonJumpList();
+    }
+    EXPECT_EQ(Stored(L"App"), before) << plan;
+    EXPECT_EQ(StoreFileCount(), 1u) << plan;
+    EXPECT_EQ(CallCount(Operation::CommitList), 0u) << plan;
+    EXPECT_EQ(CallCount(Operation::AbortList), std::string(plan) == "BeginList" ? 0u : 1u) << plan;
+  }
+}
+
 }  // namespace
 }  // namespace corvane

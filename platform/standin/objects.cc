@@ -448,7 +448,15 @@ class DestinationList final : public ObjectBase, public ICustomDestinationList {
     return E_NOTIMPL;
   }
   HRESULT STDMETHODCALLTYPE DeleteList(LPCWSTR) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE AbortList() override { return E_NOTIMPL; }
+  // Ends the list begun without writing anything: the stored list stays as it was.
+  HRESULT STDMETHODCALLTYPE AbortList() override {
+    if (ShouldFail(Operation::AbortList)) return E_FAIL;
+    if (!begun_) return E_UNEXPECTED;
+    begun_ = false;
+    categories_.clear();
+    tasks_.reset();
+    return S_OK;
+  }
 
  private:
   // The entries of a collection as they were handed over. A collection only grows, so its first

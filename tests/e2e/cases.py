@@ -1,6 +1,7 @@
 """The end-to-end case table: bytes in on standard input, bytes out on standard output, the exit
 status, and the lists the shell stand-in stored. Every host runs the same table; standard output is
 written here with LF line ends, and hosts whose text mode writes CR LF expect that instead."""
+import json
 
 USAGE = (
     b"Usage:\n"
@@ -53,6 +54,8 @@ def link(path, arguments, title):
 
 
 SEPARATOR = {"separator": True}
+OLD_LIST = (b'{"appid": "App", "categories": [{"name": "Old", "items": [{"path": "p", '
+            b'"arguments": "a", "title": "t"}]}], "tasks": []}\n')
 
 
 def stored(app_id, categories=(), tasks=()):
@@ -95,8 +98,8 @@ CASES = [
     dict(name="CR LF line ends read as LF", args=["Contoso.GM.Readme.1"],
          stdin=EXAMPLE.replace(b"\n", b"\r\n"), stdout=b"",
          store={"Contoso.GM.Readme.1": EXAMPLE_LIST}),
-    dict(name="empty input commits an empty list", args=["App"], stdin=b"", stdout=b"",
-         store={"App": stored("App")}),
+    dict(name="empty input commits an empty list, replacing the stored one", args=["App"],
+         before={"App": OLD_LIST}, stdin=b"", stdout=b"", store={"App": stored("App")}),
     dict(name="end of input without exit commits as exit would", args=["Contoso.GM.Readme.1"],
          stdin=EXAMPLE.replace(b"exit\n", b"")[:-1], stdout=b"",
          store={"Contoso.GM.Readme.1": EXAMPLE_LIST}),
@@ -168,8 +171,17 @@ CASES = [
     dict(name="a broken pipe on standard output still commits", args=["App"], hosts=["native", "wine"],
          stdout_mode="broken", stdin=b"bad line\n" * 1000 + b"item A,p,a,t\n", stdout=b"",
          store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
-    dict(name="closed standard input commits an empty list", args=["App"], hosts=["native", "wine"],
-         stdin_mode="closed", stdin=b"", stdout=b"", store={"App": stored("App")}),
+    dict(name="a closed standard input keeps the stored list", args=["App"],
+         hosts=["native", "wine"], stdin_mode="closed", before={"App": OLD_LIST}, stdin=b"",
+         stdout=b"", store={"App": json.loads(OLD_LIST)}),
+    dict(name="a read error keeps the stored list: standard input is a folder", args=["App"],
+         hosts=["native", "wine"], stdin_mode="directory", before={"App": OLD_LIST}, stdin=b"",
+         stdout=b"", store={"App": json.loads(OLD_LIST)}),
+    # msvcrt's _read has no non-blocking mode to meet.
+    dict(name="a non-blocking pipe written in two parts is read whole", args=["App"],
+         hosts=["native"], stdin_mode="nonblocking", before={"App": OLD_LIST},
+         stdin=b"item A,p,a,t\nitem B,p,a,t\n", stdout=b"",
+         store={"App": stored("App", [("A", [link("p", "a", "t")]), ("B", [link("p", "a", "t")])])}),
     dict(name="SIGINT before the end of input commits nothing", args=["App"], hosts=["native"],
          signal="INT", status=-2, before={"App": b'{"appid": "App", "categories": [], "tasks": []}\n'},
          stdin=b"item A,p,a,t\n", stdout=b"", store={"App": stored("App")}),

@@ -63,7 +63,17 @@ def run_process_case(host, case, env):
     command = host.command(case["args"])
     if "address_limit" in case:
         command = ["prlimit", "--as=%d" % case["address_limit"], "--"] + command
-    stdin = subprocess.DEVNULL if case.get("stdin_mode") == "closed" else subprocess.PIPE
+    stdin_mode = case.get("stdin_mode")
+    stdin = subprocess.DEVNULL if stdin_mode == "closed" else subprocess.PIPE
+    directory = nonblocking_read = nonblocking_write = None
+    if stdin_mode == "directory":
+        directory = os.open(os.path.dirname(os.path.abspath(__file__)), os.O_RDONLY)
+        stdin = directory
+    elif stdin_mode == "nonblocking":
+        # The flag belongs to the pipe's open file, which the process shares.
+        nonblocking_read, nonblocking_write = os.pipe()
+        os.set_blocking(nonblocking_read, False)
+        stdin = nonblocking_read
     stdout_mode = case.get("stdout_mode", "pipe")
     closed = {0} if case.get("stdin_mode") == "closed" else set()
     if stdout_mode == "closed":
@@ -83,8 +93,18 @@ def run_process_case(host, case, env):
                                env=env, preexec_fn=close_streams if closed else None)
     if broken_write is not None:
         os.close(broken_write)
+    for fd in (directory, nonblocking_read):
+        if fd is not None:
+            os.close(fd)
     try:
-        if process.stdin:
+        if nonblocking_write is not None:
+            # Two parts with a pause between them: the read in between finds the pipe empty.
+            half = len(case["stdin"]) // 2
+            os.write(nonblocking_write, case["stdin"][:half])
+            time.sleep(0.3)
+            os.write(nonblocking_write, case["stdin"][half:])
+            os.close(nonblocking_write)
+        elif process.stdin:
             try:
                 process.stdin.write(case["stdin"])
                 process.stdin.flush()

@@ -267,6 +267,8 @@ const Expectation kContract[] = {
      [](Objects& o) { return o.list->AddUserTasks(o.collection); }, E_UNEXPECTED},
     {"ICustomDestinationList::CommitList before BeginList",
      [](Objects& o) { return o.list->CommitList(); }, E_UNEXPECTED},
+    {"ICustomDestinationList::AbortList before BeginList",
+     [](Objects& o) { return o.list->AbortList(); }, E_UNEXPECTED},
     {"ICustomDestinationList::GetRemovedDestinations",
      [](Objects& o) {
        void* object = &o;
@@ -275,8 +277,6 @@ const Expectation kContract[] = {
      },
      E_NOTIMPL},
     {"ICustomDestinationList::DeleteList", [](Objects& o) { return o.list->DeleteList(L"x"); },
-     E_NOTIMPL},
-    {"ICustomDestinationList::AbortList", [](Objects& o) { return o.list->AbortList(); },
      E_NOTIMPL},
     {"ICustomDestinationList::SetAppID", [](Objects& o) { return o.list->SetAppID(L"x"); }, S_OK},
 
