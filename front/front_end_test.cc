@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "platform/standin/fault_plan.h"
+#include "tests/support/chunked_input.h"
 #include "tests/support/shell_fixture.h"
 
 namespace corvane {
@@ -114,15 +113,8 @@ TEST_F(FrontEndTest, AReadErrorCommitsNothing) {
   }
   const auto before = Stored(L"App");
   ASSERT_TRUE(before);
-  class FailingAfterALine : public ByteInput {
-   public:
-    long Read(unsigned char* buffer, std::size_t) override {
-      if (calls_++ > 0) return -1;
-      std::memcpy(buffer, "item New,p,a,t\nbad\n", 19);
-      return 19;
-    }
-    int calls_ = 0;
-  } input;
+  testing::ChunkedInput input({"item New,p,a,t\nbad\n"});
+  input.FailAtTheEnd();
   MemoryOutput output;
   EXPECT_EQ(RunCorvane({L"corvane", L"App"}, input, output), 0);
   EXPECT_EQ(output.text(), "Unknown command: bad\n" + std::string(kUnknownTail));

@@ -209,16 +209,8 @@ TEST_F(CommandLoopTest, ReportsWhetherTheInputEndedOrFailed) {
         EndCase{{"item A,p,a,t\n", "exit\n"}, true, CommandLoopEnd::kEndOfCommands},
         EndCase{{"item A,p,a,t\n", "item B"}, true, CommandLoopEnd::kReadFailed},
         EndCase{{}, true, CommandLoopEnd::kReadFailed}}) {
-    class FailingAtTheEnd : public testing::ChunkedInput {
-     public:
-      FailingAtTheEnd(std::vector<std::string> chunks, bool fails)
-          : ChunkedInput(std::move(chunks)), fails_(fails) {}
-      long Read(unsigned char* buffer, std::size_t capacity) override {
-        const long count = ChunkedInput::Read(buffer, capacity);
-        return count == 0 && fails_ ? -1 : count;
-      }
-      bool fails_;
-    } raw(c.chunks, c.fails_at_the_end);
+    testing::ChunkedInput raw(c.chunks);
+    if (c.fails_at_the_end) raw.FailAtTheEnd();
     TextModeInput in(raw, /*ends_at_ctrl_z=*/true);
     MemoryOutput out;
     ComApartment apartment;

@@ -75,15 +75,8 @@ TEST(LineReader, ReadsLinesLongerThanABlock) {
 }
 
 TEST(LineReader, EndsAtAReadErrorAndDropsThePartialLine) {
-  class BrokenInput : public ByteInput {
-   public:
-    long Read(unsigned char* buffer, std::size_t) override {
-      if (calls_++ > 0) return -1;
-      std::memcpy(buffer, "a\nb", 3);
-      return 3;
-    }
-    int calls_ = 0;
-  } input;
+  testing::ChunkedInput input({"a\nb"});
+  input.FailAtTheEnd();
   // Cut off by the error, "b" may not be the whole line: it is no line at all.
   LineReader reader(input);
   std::wstring line;
