@@ -64,43 +64,87 @@ def console_has_the_terminal(tty):
     return "-icanon" in settings.split()
 
 
-def main():
-    if len(sys.argv) != 2 or not os.environ.get("WINEPREFIX"):
-        raise SystemExit("usage: console_check.py BUILD, in the prefix of scripts/test-windows")
-    exe = os.path.join(os.path.abspath(sys.argv[1]), "corvane.exe")
+EXAMPLE_ITEM = "item A,C:\\windows\\notepad.exe,C:\\foo.txt,Foo Text"
+EXAMPLE_LIST = {"appid": "App", "categories": [{"name": "A", "items": [
+    {"path": "C:\\windows\\notepad.exe", "arguments": "C:\\foo.txt", "title": "Foo Text"}]}],
+    "tasks": []}
+UNKNOWN_ANSWER = ["Unknown command: bogus", "Instead use:", ITEM_SYNTAX, "separator [category name]",
+                  "exit"]
+
+# Each scenario: its name, the steps (("type", line) types it and Enter; ("keys", key) sends one
+# key; ("answer", lines) waits until these lines stand on the screen), how the program must end
+# ("ended with N" on the screen), the list it must leave stored (None: no list at all), and, for a
+# scenario that Wine cannot show, why it is skipped.
+SCENARIOS = [
+    ("answers as typed, ends at exit, list stored",
+     [("type", "bogus"), ("answer", UNKNOWN_ANSWER), ("type", EXAMPLE_ITEM), ("type", "item A"),
+      ("answer", ["item A", ITEM_SYNTAX]), ("type", "exit")],
+     "ended with 0", EXAMPLE_LIST),
+    # Windows' console ends a read at a Ctrl-Z that begins a line; Wine 8's console hands it over
+    # as a character instead, and the C runtime then reads a line holding byte 26.
+    ("Ctrl-Z then Enter at the start of a line ends the input and commits",
+     [("type", EXAMPLE_ITEM), ("type", "bogus"), ("answer", UNKNOWN_ANSWER), ("keys", "C-z"),
+      ("keys", "Enter")],
+     "ended with 0", EXAMPLE_LIST,
+     "Wine's console passes Ctrl-Z on as a character, where Windows' ends the input"),
+    ("Ctrl-C ends the program and commits nothing",
+     [("type", EXAMPLE_ITEM), ("type", "bogus"), ("answer", UNKNOWN_ANSWER), ("keys", "C-c")],
+     None, None),
+]
+
+
+def run_scenario(exe, steps, ending, expected):
     store = tempfile.mkdtemp(prefix="corvane-console-")
     command = "env CORVANE_SHELL_STORE=%s wine %s App; echo \"ended with $?\"; sleep 600" % (
         shlex.quote(windows_path(store)), shlex.quote(exe))
     pane = Pane(command)
     try:
-        pane.wait_for(lambda: console_has_the_terminal(pane.tty), "Wine's console taking the terminal")
-        pane.type_line("bogus")
-        pane.wait_for(lambda: pane.shows(["Unknown command: bogus", "Instead use:", ITEM_SYNTAX,
-                                          "separator [category name]", "exit"]),
-                      "the answer to a malformed line")
-        pane.type_line("item A,C:\\windows\\notepad.exe,C:\\foo.txt,Foo Text")
-        pane.type_line("item A")
-        pane.wait_for(lambda: pane.shows(["item A", ITEM_SYNTAX]),
-                      "the answer to an item line without its fields")
-        pane.type_line("exit")
-        pane.wait_for(lambda: "ended with 0" in pane.screen(), "the end of the program at exit")
-        with open(os.path.join(store, "App.json"), "rb") as f:
-            stored = json.loads(f.read().decode("ascii"))
-        expected = {"appid": "App", "categories": [{"name": "A", "items": [
-            {"path": "C:\\windows\\notepad.exe", "arguments": "C:\\foo.txt", "title": "Foo Text"}]}],
-            "tasks": []}
+        pane.wait_for(lambda: console_has_the_terminal(pane.tty),
+                      "Wine's console taking the terminal")
+        for kind, what in steps:
+            if kind == "type":
+                pane.type_line(what)
+            elif kind == "keys":
+                pane.tmux("send-keys", what)
+            else:
+                pane.wait_for(lambda: pane.shows(what), "the answer %r" % what)
+        if ending:
+            pane.wait_for(lambda: ending in pane.screen(), "the program's end (%s)" % ending)
+        else:
+            pane.wait_for(lambda: "ended with" in pane.screen(), "the program's end")
+        path = os.path.join(store, "App.json")
+        stored = None
+        if os.path.exists(path):
+            with open(path, "rb") as f:
+                stored = json.loads(f.read().decode("ascii"))
         if stored != expected:
-            raise AssertionError("stored %s, expected %s" % (json.dumps(stored), json.dumps(expected)))
-    except AssertionError as problem:
-        print("FAIL typed at Wine's console: %s" % problem)
-        print("0 passed, 1 failed")
-        return 1
+            raise AssertionError("stored %s, expected %s" % (json.dumps(stored),
+                                                             json.dumps(expected)))
     finally:
         pane.close()
         subprocess.run(["rm", "-rf", store])
-    print("ok   typed at Wine's console: answers as typed, ends at exit, list stored")
-    print("1 passed, 0 failed")
-    return 0
+
+
+def main():
+    if len(sys.argv) != 2 or not os.environ.get("WINEPREFIX"):
+        raise SystemExit("usage: console_check.py BUILD, in the prefix of scripts/test-windows")
+    exe = os.path.join(os.path.abspath(sys.argv[1]), "corvane.exe")
+    passed = failed = skipped = 0
+    for name, steps, ending, expected, *skip in SCENARIOS:
+        if skip:
+            skipped += 1
+            print("skip typed at Wine's console: %s (%s)" % (name, skip[0]))
+            continue
+        try:
+            run_scenario(exe, steps, ending, expected)
+        except AssertionError as problem:
+            failed += 1
+            print("FAIL typed at Wine's console: %s\n  %s" % (name, problem))
+            continue
+        passed += 1
+        print("ok   typed at Wine's console: %s" % name)
+    print("%d passed, %d failed, %d skipped" % (passed, failed, skipped))
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
