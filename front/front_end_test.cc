@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/standin/fault_plan.h"
+#include "standin/fault_plan.h"
+#include "tests/support/memory_streams.h"
 #include "tests/support/shell_fixture.h"
 
 namespace corvane {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/com_apartment.h"
 #include "platform/com_ptr.h"
 #include "platform/text_mode.h"
+#include "tests/support/case_names.h"
+#include "tests/support/memory_streams.h"
 #include "tests/support/shell_fixture.h"
 
 namespace corvane {

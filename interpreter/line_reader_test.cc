@@ -6,7 +6,8 @@
 #include <new>
 
 #include "platform/text_mode.h"
-#include "tests/support/shell_fixture.h"
+#include "tests/support/case_names.h"
+#include "tests/support/memory_streams.h"
 
 namespace corvane {
 namespace {

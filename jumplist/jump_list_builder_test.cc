@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "jumplist/entries.h"
-#include "platform/standin/fault_plan.h"
+#include "platform/com_apartment.h"
+#include "standin/fault_plan.h"
 #include "tests/support/shell_fixture.h"
 
 namespace corvane {

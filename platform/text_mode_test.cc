@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/support/shell_fixture.h"
+#include "tests/support/memory_streams.h"
 
 namespace corvane {
 namespace {

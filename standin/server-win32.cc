@@ -3,7 +3,7 @@
 // that is where the stand-in's apartment ends too.
 #include <windows.h>
 
-#include "platform/standin/objects.h"
+#include "standin/objects.h"
 
 namespace {
 

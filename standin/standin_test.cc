@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "jumplist/shell_ids.h"
+#include "platform/com_apartment.h"
 #include "platform/com_ptr.h"
-#include "platform/standin/document.h"
-#include "platform/standin/fault_plan.h"
-#include "platform/standin/objects.h"
+#include "platform/prop_variant.h"
+#include "standin/document.h"
+#include "standin/fault_plan.h"
+#include "standin/objects.h"
 #include "tests/support/shell_fixture.h"
 
 namespace corvane {
