@@ -78,3 +78,5 @@ HRESULT SHStrDupW(LPCWSTR source, LPWSTR* copy) {
 }
 
 }  // extern "C"
+
+bool corvane::standin::RuntimeIsOurs() { return true; }

@@ -7,6 +7,7 @@
 #include "standin/document.h"
 #include "standin/fault_plan.h"
 #include "standin/objects.h"
+#include "standin/runtime.h"
 #include "tests/support/shell_fixture.h"
 
 namespace corvane {
@@ -171,6 +172,10 @@ TEST_F(StandInDeathTest, AReleasePastZeroAborts) {
 }
 
 TEST(StandInLeaks, AReferenceHeldAtTheLastUninitializeIsReported) {
+  if (!standin::RuntimeIsOurs()) {
+    GTEST_SKIP() << "the system's runtime ends no apartment of the stand-in's here; the DLL's "
+                    "leak line at unload is checked by tests/wine/checks.py";
+  }
   ::testing::internal::CaptureStderr();
   IShellLinkW* link = nullptr;
   {
