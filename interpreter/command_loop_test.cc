@@ -39,7 +39,7 @@ class CommandLoopTest : public testing::ShellFixture,
  protected:
   // Runs the loop inside an apartment over `input` as it arrives through a pipe, and returns what
   // it wrote.
-  std::string Run(const std::string& input) {
+  MemoryOutput Run(const std::string& input) {
     MemoryInput pipe(input);
     TextModeInput in(pipe, /*ends_at_ctrl_z=*/true);
     MemoryOutput out;
@@ -48,13 +48,13 @@ class CommandLoopTest : public testing::ShellFixture,
       JumpListBuilder builder(L"App");
       RunCommandLoop(builder, in, out);
     }
-    return out.text();
+    return out;
   }
 };
 
 TEST_P(CommandLoopTest, AnswersAndFilesEachLine) {
   const LoopCase& c = GetParam();
-  EXPECT_EQ(Run(c.input), c.output);
+  EXPECT_EQ(Run(c.input).text(), c.output);
   const auto stored = Stored(L"App");
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->categories, c.categories);
@@ -161,13 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::NameOfCase());
 
 TEST_F(CommandLoopTest, FlushesAfterEveryMessageLine) {
-  MemoryInput in("\nitem x\n");
-  MemoryOutput out;
-  {
-    ComApartment apartment;
-    JumpListBuilder builder(L"App");
-    RunCommandLoop(builder, in, out);
-  }
+  const MemoryOutput out = Run("\nitem x\n");
   std::vector<std::size_t> line_ends;
   for (std::size_t i = 0; i < out.text().size(); ++i) {
     if (out.text()[i] == '\n') line_ends.push_back(i + 1);
@@ -177,7 +171,7 @@ TEST_F(CommandLoopTest, FlushesAfterEveryMessageLine) {
 
 TEST_F(CommandLoopTest, DropsLinesWhoseEntryCannotBeCreated) {
   FailCalls("CoCreateInstance:ShellLink#1,CoCreateInstance:ShellLink#3");
-  EXPECT_EQ(Run("item A,p1,a,t\nitem A,p2,a,t\nseparator A\nseparator A\n"), "");
+  EXPECT_EQ(Run("item A,p1,a,t\nitem A,p2,a,t\nseparator A\nseparator A\n").text(), "");
   const auto stored = Stored(L"App");
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->categories,
