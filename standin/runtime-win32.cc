@@ -14,21 +14,24 @@ namespace corvane::standin {
 
 namespace {
 
+// IUnknown of a static object that offers one interface: there is no count to keep.
+#define CORVANE_STATIC_IUNKNOWN(Interface)                                                 \
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) noexcept override { \
+    if (!object) return E_POINTER;                                                         \
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_##Interface)) {             \
+      *object = static_cast<Interface*>(this);                                             \
+      return S_OK;                                                                         \
+    }                                                                                      \
+    *object = nullptr;                                                                     \
+    return E_NOINTERFACE;                                                                  \
+  }                                                                                        \
+  ULONG STDMETHODCALLTYPE AddRef() noexcept override { return 2; }                         \
+  ULONG STDMETHODCALLTYPE Release() noexcept override { return 1; }
+
 // What PostInitialize returns is what CoInitialize returns.
 class InitializeSpy final : public IInitializeSpy {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) noexcept override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IInitializeSpy)) {
-      *object = static_cast<IInitializeSpy*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  // Static: there is nothing to count.
-  ULONG STDMETHODCALLTYPE AddRef() noexcept override { return 2; }
-  ULONG STDMETHODCALLTYPE Release() noexcept override { return 1; }
+  CORVANE_STATIC_IUNKNOWN(IInitializeSpy)
 
   HRESULT STDMETHODCALLTYPE PreInitialize(DWORD, DWORD) noexcept override { return S_OK; }
   HRESULT STDMETHODCALLTYPE PostInitialize(HRESULT result, DWORD, DWORD) noexcept override {
@@ -45,17 +48,7 @@ class InitializeSpy final : public IInitializeSpy {
 // tool's only one is SHStrDupW's copy of a title.
 class MallocSpy final : public IMallocSpy {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) noexcept override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IMallocSpy)) {
-      *object = static_cast<IMallocSpy*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() noexcept override { return 2; }
-  ULONG STDMETHODCALLTYPE Release() noexcept override { return 1; }
+  CORVANE_STATIC_IUNKNOWN(IMallocSpy)
 
   SIZE_T STDMETHODCALLTYPE PreAlloc(SIZE_T size) noexcept override {
     failing_ = ShouldFail(Operation::SHStrDupW);
