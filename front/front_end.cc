@@ -3,7 +3,7 @@
 #include "interpreter/command_loop.h"
 #include "interpreter/commands.h"
 #include "jumplist/jump_list_builder.h"
-#include "platform/com_ptr.h"
+#include "platform/com_apartment.h"
 
 namespace corvane {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/standin/fault_plan.h"
-#include "tests/support/chunked_input.h"
+#include "standin/fault_plan.h"
+#include "tests/support/memory_streams.h"
 #include "tests/support/shell_fixture.h"
 
 namespace corvane {
@@ -113,8 +113,7 @@ TEST_F(FrontEndTest, AReadErrorCommitsNothing) {
   }
   const auto before = Stored(L"App");
   ASSERT_TRUE(before);
-  testing::ChunkedInput input({"item New,p,a,t\nbad\n"});
-  input.FailAtTheEnd();
+  MemoryInput input("item New,p,a,t\nbad\n", 1 << 16, /*at_end=*/-1);
   MemoryOutput output;
   EXPECT_EQ(RunCorvane({L"corvane", L"App"}, input, output), 0);
   EXPECT_EQ(output.text(), "Unknown command: bad\n" + std::string(kUnknownTail));

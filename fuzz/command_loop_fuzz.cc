@@ -27,11 +27,12 @@
 #include <system_error>
 
 #include "front/front_end.h"
-#include "platform/posix/runtime.h"
-#include "platform/standin/document.h"
-#include "platform/standin/fault_plan.h"
-#include "platform/standin/objects.h"
 #include "platform/text_mode.h"
+#include "standin/document.h"
+#include "standin/fault_plan.h"
+#include "standin/objects.h"
+#include "standin/runtime.h"
+#include "tests/support/memory_streams.h"
 
 namespace {
 
@@ -44,44 +45,6 @@ constexpr wchar_t kAppId[] = L"Fuzz.App";
   std::fflush(stderr);
   std::abort();
 }
-
-class PieceInput : public corvane::ByteInput {
- public:
-  // `piece` 0 hands everything over in one read; otherwise reads are 1 to `piece` bytes long.
-  // Once the bytes are out, every read returns `last`: 0 for the end, -1 for a read error.
-  PieceInput(std::string_view bytes, std::size_t piece, long last)
-      : bytes_(bytes), piece_(piece), last_(last) {}
-
-  long Read(unsigned char* buffer, std::size_t capacity) override {
-    if (offset_ == bytes_.size()) {
-      read_past_the_end_ = true;
-      return last_;
-    }
-    std::size_t count = std::min(capacity, bytes_.size() - offset_);
-    if (piece_ != 0) count = std::min(count, 1 + reads_++ % piece_);
-    std::memcpy(buffer, bytes_.data() + offset_, count);
-    offset_ += count;
-    return static_cast<long>(count);
-  }
-
- private:
-  std::string_view bytes_;
-  std::size_t piece_;
-  long last_;
-  std::size_t offset_ = 0;
-  std::size_t reads_ = 0;
-
- public:
-  // Whether the reader went on after the bytes, rather than stopping at "exit" or Ctrl-Z.
-  bool read_past_the_end_ = false;
-};
-
-class StringOutput : public corvane::TextOutput {
- public:
-  void Write(std::string_view bytes) override { text += bytes; }
-  void Flush() override {}
-  std::string text;
-};
 
 std::filesystem::path& StoreFolder() {
   static std::filesystem::path folder;
@@ -101,9 +64,10 @@ struct Run {
 
 constexpr std::string_view kEarlierList = "the list stored before the run\n";
 
+// `block` bytes at most in each read; once the bytes are out, every read returns `at_end`.
 // `over_earlier_list` stores kEarlierList before the run; otherwise the run starts on an empty
 // store.
-Run RunTool(std::string_view plan, std::string_view input, std::size_t piece, long last,
+Run RunTool(std::string_view plan, std::string_view input, std::size_t block, long at_end,
             bool over_earlier_list = false) {
   const auto path = StoreFolder() / corvane::standin::StoreFileName(kAppId);
   std::error_code ignored;
@@ -111,16 +75,16 @@ Run RunTool(std::string_view plan, std::string_view input, std::size_t piece, lo
   if (over_earlier_list) std::ofstream(path, std::ios::binary) << kEarlierList;
   corvane::standin::SetFaultPlan(plan);
 
-  PieceInput raw(input, piece, last);
+  corvane::testing::MemoryInput raw(std::string(input), block, at_end);
   // On the heap, for its 64 KiB block.
   const auto text = std::make_unique<corvane::TextModeInput>(raw, /*ends_at_ctrl_z=*/true);
-  StringOutput output;
+  corvane::testing::MemoryOutput output;
   if (corvane::RunCorvane({L"corvane", kAppId}, *text, output) != 0) Fail("exit status not 0");
 
   if (corvane::standin::LiveObjectCount() != 0) Fail("objects still referenced");
-  if (corvane::TaskMemoryBlocks() != 0) Fail("task memory still allocated");
+  if (corvane::standin::TaskMemoryBlocks() != 0) Fail("task memory still allocated");
 
-  Run run{std::move(output.text), std::nullopt, raw.read_past_the_end_};
+  Run run{output.text(), std::nullopt, raw.read_past_the_end()};
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(StoreFolder())) {
     (void)entry;
@@ -176,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     input.remove_prefix(2);
   }
 
-  const Run whole = RunTool(plan, input, 0, 0);
+  const Run whole = RunTool(plan, input, input.size() + 1, 0);
   if (!whole.stored && !(operation && PlanPreventsCommit(*operation, call))) {
     Fail("no list was stored");
   }

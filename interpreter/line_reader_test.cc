@@ -6,8 +6,9 @@
 #include <new>
 
 #include "platform/text_mode.h"
+#include "tests/support/case_names.h"
 #include "tests/support/chunked_input.h"
-#include "tests/support/shell_fixture.h"
+#include "tests/support/memory_streams.h"
 
 namespace corvane {
 namespace {
@@ -75,8 +76,7 @@ TEST(LineReader, ReadsLinesLongerThanABlock) {
 }
 
 TEST(LineReader, EndsAtAReadErrorAndDropsThePartialLine) {
-  testing::ChunkedInput input({"a\nb"});
-  input.FailAtTheEnd();
+  MemoryInput input("a\nb", 1 << 16, /*at_end=*/-1);
   // Cut off by the error, "b" may not be the whole line: it is no line at all.
   LineReader reader(input);
   std::wstring line;

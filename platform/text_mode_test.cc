@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_names.h"
 #include "tests/support/chunked_input.h"
-#include "tests/support/shell_fixture.h"
+#include "tests/support/memory_streams.h"
 
 namespace corvane {
 namespace {

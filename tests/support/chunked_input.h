@@ -31,7 +31,7 @@ class ChunkedInput : public ByteInput {
       ADD_FAILURE() << "read again with " << lines_given_ - lines_taken_()
                     << " whole line(s) given and not yet taken up";
     }
-    if (next_ == chunks_.size()) return past_the_end_;
+    if (next_ == chunks_.size()) return 0;
     const std::string& chunk = chunks_[next_];
     const std::size_t count = std::min(capacity, chunk.size() - offset_);
     std::memcpy(buffer, chunk.data() + offset_, count);
@@ -45,12 +45,6 @@ class ChunkedInput : public ByteInput {
     return static_cast<long>(count);
   }
 
-  // Makes every read after the last chunk a read error instead of the end of the input.
-  ChunkedInput& FailAtTheEnd() {
-    past_the_end_ = -1;
-    return *this;
-  }
-
   int reads() const { return reads_; }
 
  private:
@@ -59,7 +53,6 @@ class ChunkedInput : public ByteInput {
   std::size_t next_ = 0;
   std::size_t offset_ = 0;
   std::size_t lines_given_ = 0;
-  long past_the_end_ = 0;
   int reads_ = 0;
 };
 

@@ -1,4 +1,4 @@
-#include "platform/standin/fault_plan.h"
+#include "standin/fault_plan.h"
 
 #include <cstdio>
 #include <cstdlib>
