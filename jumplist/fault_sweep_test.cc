@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "front/front_end.h"
-#include "platform/posix/runtime.h"
-#include "platform/standin/fault_plan.h"
-#include "platform/standin/objects.h"
+#include "standin/fault_plan.h"
+#include "standin/objects.h"
+#include "standin/runtime.h"
+#include "tests/support/case_names.h"
+#include "tests/support/memory_streams.h"
 #include "tests/support/shell_fixture.h"
 
 namespace corvane {
@@ -223,7 +225,7 @@ TEST_P(FaultSweepTest, EveryFailureLeavesOutOnlyWhatItShould) {
       EXPECT_EQ(Stored(L"Sweep.App"),
                 Model(operation, call).Run(L"Sweep.App", GetParam().commands));
       EXPECT_EQ(standin::LiveObjectCount(), 0);
-      EXPECT_EQ(TaskMemoryBlocks(), 0);
+      EXPECT_EQ(standin::TaskMemoryBlocks(), 0);
       EXPECT_LE(StoreFileCount(), 1u);
     }
   }

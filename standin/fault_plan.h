@@ -28,6 +28,7 @@ enum class Operation : unsigned char {
   QueryPropertyStore,
   QueryObjectArray,
   QueryShellLinkW,
+  AbortList,
   kCount
 };
 

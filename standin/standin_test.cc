@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "jumplist/shell_ids.h"
+#include "platform/com_apartment.h"
 #include "platform/com_ptr.h"
-#include "platform/standin/document.h"
-#include "platform/standin/fault_plan.h"
-#include "platform/standin/objects.h"
+#include "platform/prop_variant.h"
+#include "standin/document.h"
+#include "standin/fault_plan.h"
+#include "standin/objects.h"
+#include "standin/runtime.h"
 #include "tests/support/shell_fixture.h"
 
 namespace corvane {
@@ -169,6 +172,10 @@ TEST_F(StandInDeathTest, AReleasePastZeroAborts) {
 }
 
 TEST(StandInLeaks, AReferenceHeldAtTheLastUninitializeIsReported) {
+  if (!standin::RuntimeIsOurs()) {
+    GTEST_SKIP() << "the system's runtime ends no apartment of the stand-in's here; the DLL's "
+                    "leak line at unload is checked by tests/wine/checks.py";
+  }
   ::testing::internal::CaptureStderr();
   IShellLinkW* link = nullptr;
   {

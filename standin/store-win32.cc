@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/standin/document.h"
 #include "platform/unicode.h"
+#include "standin/document.h"
 
 namespace corvane::standin {
 

@@ -1,4 +1,4 @@
-#include "platform/standin/document.h"
+#include "standin/document.h"
 
 #include <array>
 

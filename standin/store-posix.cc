@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/standin/document.h"
+#include "standin/document.h"
 
 namespace corvane::standin {
 

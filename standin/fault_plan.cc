@@ -1,4 +1,4 @@
-#include "platform/standin/fault_plan.h"
+#include "standin/fault_plan.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +29,7 @@ constexpr std::string_view kOperations[] = {
     "QueryInterface:IPropertyStore",
     "QueryInterface:IObjectArray",
     "QueryInterface:IShellLinkW",
+    "AbortList",
 };
 constexpr std::size_t kOperationCount = static_cast<std::size_t>(Operation::kCount);
 static_assert(sizeof kOperations / sizeof kOperations[0] == kOperationCount);
