@@ -17,12 +17,14 @@ if(MSVC)
   set(CMAKE_MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
 endif()
 
-# corvane_harden(TARGET): the flags every exe and DLL of ours gets: the runtime linked in, the wide
-# entry point, stack protector and fortified C calls, Windows 7 as the oldest Windows that loads
-# it, terminal-server awareness, and nothing of the build's time or folders in the file, so
-# that two builds of the same sources give the same bytes. Writes a link map beside the binary,
-# where the stack protector and the checked calls can still be seen after stripping.
+# corvane_harden(TARGET [NARROW_MAIN]): the flags every exe and DLL of ours gets: the runtime linked
+# in, the wide entry point (not with NARROW_MAIN, for a program whose entry is main), stack
+# protector and fortified C calls, Windows 7 as the oldest Windows that loads it, terminal-server
+# awareness, and nothing of the build's time or folders in the file, so that two builds of the
+# same sources give the same bytes. Writes a link map beside the binary, where the stack protector
+# and the checked calls can still be seen after stripping.
 function(corvane_harden target)
+  cmake_parse_arguments(PARSE_ARGV 1 harden "NARROW_MAIN" "" "")
   get_target_property(type ${target} TYPE)
   if(MINGW)
     target_compile_options(${target} PRIVATE
@@ -40,7 +42,10 @@ function(corvane_harden target)
       LINKER:-Map=$<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.map
     )
     if(type STREQUAL "EXECUTABLE")
-      target_link_options(${target} PRIVATE -municode LINKER:--tsaware)
+      target_link_options(${target} PRIVATE LINKER:--tsaware)
+      if(NOT harden_NARROW_MAIN)
+        target_link_options(${target} PRIVATE -municode)
+      endif()
     elseif(type STREQUAL "SHARED_LIBRARY")
       # The .def names the exports undecorated, as link.exe wants them; the linker finds the
       # stdcall functions behind them (lld quietly, GNU ld only with this said).

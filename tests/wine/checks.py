@@ -184,6 +184,8 @@ def wide_entry(pe):
     return "__wgetmainargs" in runtime and "__getmainargs" not in runtime
 
 
+TEST_PROGRAM = os.path.join("tests", "corvane_tests.exe")
+
 BINARY_CHECKS = [
     ("corvane.exe is PE32 for i386", "corvane.exe", pe32_i386),
     ("corvane.exe is a console program", "corvane.exe",
@@ -199,8 +201,7 @@ BINARY_CHECKS = [
      only_system_dlls),
     ("the stand-in exports the two in-process server entries", "corvane-shell-standin.dll",
      lambda pe: sorted(pe.exports()) == ["DllCanUnloadNow", "DllGetClassObject"]),
-    ("the unit-test program imports only Windows system DLLs",
-     os.path.join("tests", "corvane_tests.exe"), only_system_dlls),
+    ("the unit-test program imports only Windows system DLLs", TEST_PROGRAM, only_system_dlls),
     ("corvane.exe's manifest supports Windows 7, 8, 8.1, and 10 and 11", "corvane.exe",
      manifest_supports_7_to_11),
     ("corvane.exe is ASLR, DEP and terminal-server aware", "corvane.exe",
@@ -215,6 +216,12 @@ BINARY_CHECKS = [
     ("the stand-in has no time stamp", "corvane-shell-standin.dll", no_time_stamp),
     ("corvane.exe imports no thread control", "corvane.exe", no_thread_control),
     ("the stand-in imports no thread control", "corvane-shell-standin.dll", no_thread_control),
+    # Built as the release is, in the posix thread model that GoogleTest needs.
+    ("the unit-test program is ASLR, DEP and terminal-server aware", TEST_PROGRAM,
+     has_characteristics(IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE, IMAGE_DLLCHARACTERISTICS_NX_COMPAT,
+                         IMAGE_DLLCHARACTERISTICS_TERMINAL_SERVER_AWARE)),
+    ("the unit-test program needs Windows 7 as OS and subsystem", TEST_PROGRAM, windows_7_floor),
+    ("the unit-test program has no time stamp", TEST_PROGRAM, no_time_stamp),
 ]
 
 # The binaries are stripped: what the stack protector and the checked C calls link in is seen in
@@ -223,6 +230,8 @@ BINARY_CHECKS = [
 MAP_CHECKS = [
     ("corvane.exe is linked with the stack protector", "corvane.map", "__stack_chk_fail"),
     ("the stand-in is linked with the stack protector", "corvane-shell-standin.map",
+     "__stack_chk_fail"),
+    ("the unit-test program is linked with the stack protector", "tests/corvane_tests.map",
      "__stack_chk_fail"),
     ("a copy into a buffer of known size is checked", "tests/wine/fortify-check.map",
      "__memcpy_chk"),
