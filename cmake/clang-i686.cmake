@@ -16,7 +16,10 @@ set(CMAKE_RANLIB ${CORVANE_MINGW_PREFIX}-ranlib)
 set(CMAKE_SYSROOT /usr/${CORVANE_MINGW_PREFIX})
 set(CMAKE_CXX_FLAGS_INIT
     "-isystem ${CORVANE_MINGW_GCC}/include/c++ -isystem ${CORVANE_MINGW_GCC}/include/c++/${CORVANE_MINGW_PREFIX} -isystem ${CORVANE_MINGW_GCC}/include/c++/backward")
-set(CORVANE_CLANG_LINK "-fuse-ld=lld -L${CORVANE_MINGW_GCC}")
+# -B: gcc's crtbegin.o, which registers the DWARF unwind tables with libgcc's unwinder. Clang
+# otherwise links the mingw-w64 runtime's own, which does not, and then every C++ exception ends
+# the program.
+set(CORVANE_CLANG_LINK "-fuse-ld=lld -B${CORVANE_MINGW_GCC} -L${CORVANE_MINGW_GCC}")
 if(CORVANE_THREAD_MODEL STREQUAL "posix")
   # The posix model's libgcc_eh calls pthread_once; gcc's driver adds winpthreads, clang's does
   # not. lld finds archive members whatever the order.

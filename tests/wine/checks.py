@@ -224,9 +224,9 @@ BINARY_CHECKS = [
     ("the unit-test program has no time stamp", TEST_PROGRAM, no_time_stamp),
 ]
 
-# The binaries are stripped: what the stack protector and the checked C calls link in is seen in
-# the link maps written beside them. The program and the stand-in copy nothing that the checked
-# calls could check, so those are seen in a program that does.
+# The binaries are stripped: what the stack protector, the checked C calls and the start-up code
+# link in is seen in the link maps written beside them. The program and the stand-in copy nothing
+# that the checked calls could check, so those are seen in a program that does.
 MAP_CHECKS = [
     ("corvane.exe is linked with the stack protector", "corvane.map", "__stack_chk_fail"),
     ("the stand-in is linked with the stack protector", "corvane-shell-standin.map",
@@ -235,6 +235,11 @@ MAP_CHECKS = [
      "__stack_chk_fail"),
     ("a copy into a buffer of known size is checked", "tests/wine/fortify-check.map",
      "__memcpy_chk"),
+    # gcc's crtbegin.o hands the unwind tables to libgcc's unwinder; without it every C++
+    # exception ends the program.
+    ("corvane.exe registers its unwind tables", "corvane.map", "__gcc_register_frame"),
+    ("the unit-test program registers its unwind tables", "tests/corvane_tests.map",
+     "__gcc_register_frame"),
 ]
 
 
