@@ -12,27 +12,33 @@ if(MINGW AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options(-Wmicrosoft -Wlanguage-extension-token)
 endif()
 
+if(MINGW)
+  # Stack protector, fortified C calls and no build folder in any object of ours: the static
+  # libraries that the binaries link are most of their code, not only the binaries' own sources.
+  add_compile_options(
+    -fstack-protector-strong
+    -D_FORTIFY_SOURCE=2
+    -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+    -ffile-prefix-map=${PROJECT_BINARY_DIR}/=
+  )
+endif()
+
 if(MSVC)
+  add_compile_options(/GS)
   # The C and C++ runtimes linked in, as the mingw builds do it, so only system DLLs are needed.
   set(CMAKE_MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
 endif()
 
-# corvane_harden(TARGET [NARROW_MAIN]): the flags every exe and DLL of ours gets: the runtime linked
-# in, the wide entry point (not with NARROW_MAIN, for a program whose entry is main), stack
-# protector and fortified C calls, Windows 7 as the oldest Windows that loads it, terminal-server
-# awareness, and nothing of the build's time or folders in the file, so that two builds of the
-# same sources give the same bytes. Writes a link map beside the binary, where the stack protector
-# and the checked calls can still be seen after stripping.
+# corvane_harden(TARGET [NARROW_MAIN]): the link flags every exe and DLL of ours gets: the runtime
+# linked in, the wide entry point (not with NARROW_MAIN, for a program whose entry is main), the
+# stack protector's runtime, Windows 7 as the oldest Windows that loads it, terminal-server
+# awareness, and no time stamp, so that with the compile flags above two builds of the same
+# sources give the same bytes. Writes a link map beside the binary, where the stack protector and
+# the checked calls can still be seen after stripping.
 function(corvane_harden target)
   cmake_parse_arguments(PARSE_ARGV 1 harden "NARROW_MAIN" "" "")
   get_target_property(type ${target} TYPE)
   if(MINGW)
-    target_compile_options(${target} PRIVATE
-      -fstack-protector-strong
-      -D_FORTIFY_SOURCE=2
-      -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
-      -ffile-prefix-map=${PROJECT_BINARY_DIR}/=
-    )
     target_link_options(${target} PRIVATE
       -static
       -fstack-protector-strong
@@ -52,7 +58,6 @@ function(corvane_harden target)
       target_link_options(${target} PRIVATE LINKER:--enable-stdcall-fixup)
     endif()
   elseif(MSVC)
-    target_compile_options(${target} PRIVATE /GS)
     # The manifest is the resource script's; link.exe's own would be a second one.
     target_link_options(${target} PRIVATE /MANIFEST:NO /DYNAMICBASE /NXCOMPAT /Brepro
       /SUBSYSTEM:CONSOLE,6.01)
