@@ -2,7 +2,8 @@
 """Checks of the Windows build beyond the end-to-end table, as tables of cases:
 
   checks.py binaries BUILD   the files themselves: PE32 for i386, console program, imports only
-                             Windows system DLLs, one manifest resource, the DLL's two exports
+                             Windows system DLLs, one manifest resource, the DLL's two exports,
+                             and the release build's headers, manifest and link maps
   checks.py plain BUILD      corvane.exe in a prefix where Wine's own Shell classes answer
   checks.py standin BUILD    the identifiers and the stand-in's COM contract, in the prefix where
                              the stand-in is registered
@@ -10,6 +11,7 @@
 The last two run under Wine in the prefix that WINEPREFIX names (see scripts/test-windows).
 """
 import os
+import re
 import shutil
 import struct
 import sys
@@ -27,6 +29,15 @@ IMAGE_FILE_MACHINE_I386 = 0x14C
 IMAGE_FILE_DLL = 0x2000
 PE32_MAGIC = 0x10B
 IMAGE_SUBSYSTEM_WINDOWS_CUI = 3
+IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE = 0x0040
+IMAGE_DLLCHARACTERISTICS_NX_COMPAT = 0x0100
+IMAGE_DLLCHARACTERISTICS_TERMINAL_SERVER_AWARE = 0x8000
+WINDOWS_7 = (6, 1)
+# The manifest's compatibility entries: Windows 7, 8, 8.1, and 10 and 11.
+SUPPORTED_OS = [b"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", b"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
+                b"{1f676c76-80e1-4239-95bb-83d0f6d0da78}", b"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"]
+# What winpthreads imports for the posix thread model; a program of one thread needs none of it.
+THREAD_CONTROL = {"SuspendThread", "ResumeThread", "GetThreadContext", "SetThreadContext"}
 
 
 class PortableExecutable:
@@ -40,9 +51,13 @@ class PortableExecutable:
             raise ValueError("%s is not a PE file" % path)
         self.machine, sections = struct.unpack_from("<HH", self.data, pe + 4)
         optional_size, self.characteristics = struct.unpack_from("<HH", self.data, pe + 20)
+        self.time_stamp = self.u32(pe + 8)
         optional = pe + 24
         self.magic = self.u16(optional)
+        self.os_version = (self.u16(optional + 40), self.u16(optional + 42))
+        self.subsystem_version = (self.u16(optional + 48), self.u16(optional + 50))
         self.subsystem = self.u16(optional + 68)
+        self.dll_characteristics = self.u16(optional + 70)
         directories = self.u32(optional + 92)
         self.directories = [struct.unpack_from("<II", self.data, optional + 96 + 8 * i)
                             for i in range(directories)]
@@ -141,10 +156,35 @@ def one_manifest_as_invoker(pe):
             and manifest.count(b"<requestedExecutionLevel") == 1)
 
 
+def manifest_supports_7_to_11(pe):
+    manifest = b"".join(r[3] for r in pe.resources() if r[0] == RT_MANIFEST)
+    return sorted(SUPPORTED_OS) == sorted(
+        entry.split(b'"')[1] for entry in manifest.split(b"<supportedOS Id=")[1:])
+
+
+def has_characteristics(*flags):
+    required = sum(flags)
+    return lambda pe: pe.dll_characteristics & required == required
+
+
+def windows_7_floor(pe):
+    return pe.os_version == WINDOWS_7 and pe.subsystem_version == WINDOWS_7
+
+
+def no_time_stamp(pe):
+    return pe.time_stamp == 0
+
+
+def no_thread_control(pe):
+    return not any(THREAD_CONTROL & set(names) for names in pe.imports().values())
+
+
 def wide_entry(pe):
     runtime = {name.lower(): names for name, names in pe.imports().items()}.get("msvcrt.dll", [])
     return "__wgetmainargs" in runtime and "__getmainargs" not in runtime
 
+
+TEST_PROGRAM = os.path.join("tests", "corvane_tests.exe")
 
 BINARY_CHECKS = [
     ("corvane.exe is PE32 for i386", "corvane.exe", pe32_i386),
@@ -161,8 +201,45 @@ BINARY_CHECKS = [
      only_system_dlls),
     ("the stand-in exports the two in-process server entries", "corvane-shell-standin.dll",
      lambda pe: sorted(pe.exports()) == ["DllCanUnloadNow", "DllGetClassObject"]),
-    ("the unit-test program imports only Windows system DLLs",
-     os.path.join("tests", "corvane_tests.exe"), only_system_dlls),
+    ("the unit-test program imports only Windows system DLLs", TEST_PROGRAM, only_system_dlls),
+    ("corvane.exe's manifest supports Windows 7, 8, 8.1, and 10 and 11", "corvane.exe",
+     manifest_supports_7_to_11),
+    ("corvane.exe is ASLR, DEP and terminal-server aware", "corvane.exe",
+     has_characteristics(IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE, IMAGE_DLLCHARACTERISTICS_NX_COMPAT,
+                         IMAGE_DLLCHARACTERISTICS_TERMINAL_SERVER_AWARE)),
+    ("the stand-in is ASLR and DEP aware", "corvane-shell-standin.dll",
+     has_characteristics(IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE, IMAGE_DLLCHARACTERISTICS_NX_COMPAT)),
+    ("corvane.exe needs Windows 7 as OS and subsystem", "corvane.exe", windows_7_floor),
+    ("the stand-in needs Windows 7 as OS and subsystem", "corvane-shell-standin.dll",
+     windows_7_floor),
+    ("corvane.exe has no time stamp", "corvane.exe", no_time_stamp),
+    ("the stand-in has no time stamp", "corvane-shell-standin.dll", no_time_stamp),
+    ("corvane.exe imports no thread control", "corvane.exe", no_thread_control),
+    ("the stand-in imports no thread control", "corvane-shell-standin.dll", no_thread_control),
+    # Built as the release is, in the posix thread model that GoogleTest needs.
+    ("the unit-test program is ASLR, DEP and terminal-server aware", TEST_PROGRAM,
+     has_characteristics(IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE, IMAGE_DLLCHARACTERISTICS_NX_COMPAT,
+                         IMAGE_DLLCHARACTERISTICS_TERMINAL_SERVER_AWARE)),
+    ("the unit-test program needs Windows 7 as OS and subsystem", TEST_PROGRAM, windows_7_floor),
+    ("the unit-test program has no time stamp", TEST_PROGRAM, no_time_stamp),
+]
+
+# The binaries are stripped: what the stack protector, the checked C calls and the start-up code
+# link in is seen in the link maps written beside them. The program and the stand-in copy nothing
+# that the checked calls could check, so those are seen in a program that does.
+MAP_CHECKS = [
+    ("corvane.exe is linked with the stack protector", "corvane.map", "__stack_chk_fail"),
+    ("the stand-in is linked with the stack protector", "corvane-shell-standin.map",
+     "__stack_chk_fail"),
+    ("the unit-test program is linked with the stack protector", "tests/corvane_tests.map",
+     "__stack_chk_fail"),
+    ("a copy into a buffer of known size is checked", "tests/wine/fortify-check.map",
+     "__memcpy_chk"),
+    # gcc's crtbegin.o hands the unwind tables to libgcc's unwinder; without it every C++
+    # exception ends the program.
+    ("corvane.exe registers its unwind tables", "corvane.map", "__gcc_register_frame"),
+    ("the unit-test program registers its unwind tables", "tests/corvane_tests.map",
+     "__gcc_register_frame"),
 ]
 
 
@@ -171,9 +248,17 @@ def check_binaries(build):
     for name, file_name, check in BINARY_CHECKS:
         pe = PortableExecutable(os.path.join(build, file_name))
         problems = [] if check(pe) else [
-            "imports %r, resources %r, exports %r" % (
-                pe.imports(), [r[:3] for r in pe.resources()], pe.exports())]
+            "imports %r" % pe.imports(),
+            "resources %r, exports %r" % ([r[:3] for r in pe.resources()], pe.exports()),
+            "time stamp 0x%x, OS %d.%d, subsystem %d.%d, DllCharacteristics 0x%04x" % (
+                (pe.time_stamp,) + pe.os_version + pe.subsystem_version +
+                (pe.dll_characteristics,))]
         results.append((name, problems))
+    for name, file_name, symbol in MAP_CHECKS:
+        with open(os.path.join(build, file_name), encoding="latin-1") as f:
+            # lld writes the symbols as the object files name them, with the leading underscore.
+            found = re.search(r"(?<![A-Za-z0-9_])_?%s\b" % re.escape(symbol), f.read())
+        results.append((name, [] if found else ["%s is not in %s" % (symbol, file_name)]))
     return results
 
 
@@ -205,7 +290,14 @@ def check_plain(build):
             problems.append("the stand-in's store was written: %r" % os.listdir(store))
     finally:
         shutil.rmtree(store, ignore_errors=True)
-    return [("with Wine's own Shell the tool is silent and exits 0", problems)]
+    results = [("with Wine's own Shell the tool is silent and exits 0", problems)]
+    fortify = os.path.join(build, "tests", "wine", "fortify-check.exe")
+    results.append(("a copy that fits its buffer passes the checked call",
+                    compare(run_program(fortify, ["8"]), stdout=b"0\r\n")))
+    # 0x1D: the low byte of STATUS_ILLEGAL_INSTRUCTION, where a failed check ends.
+    results.append(("a copy past its buffer stops at the checked call",
+                    compare(run_program(fortify, ["9"]), status=0x1D)))
+    return results
 
 
 LEAK_LINE = (b"corvane-shell-standin: 1 objects still referenced, 0 task memory blocks still "

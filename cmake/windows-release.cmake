@@ -1,0 +1,84 @@
+# What makes a Windows binary of ours fit to ship, for every compiler that builds one, and the
+# release zip. Included once from the top-level CMakeLists.txt on Windows hosts only.
+
+# Windows 7 is the oldest Windows with destination lists: declaring it keeps anything newer out of
+# the headers, so that nothing is used by mistake that 7 lacks. Lean headers and no min/max macros
+# for every source that includes <windows.h>.
+add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX WIN32_LEAN_AND_MEAN)
+
+if(MINGW AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # What of Microsoft's dialect clang can see from here, as a partial check of the Visual Studio
+  # route, which no machine of ours builds.
+  add_compile_options(-Wmicrosoft -Wlanguage-extension-token)
+endif()
+
+if(MINGW)
+  # Stack protector, fortified C calls and no build folder in any object of ours: the static
+  # libraries that the binaries link are most of their code, not only the binaries' own sources.
+  add_compile_options(
+    -fstack-protector-strong
+    -D_FORTIFY_SOURCE=2
+    -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+    -ffile-prefix-map=${PROJECT_BINARY_DIR}/=
+  )
+endif()
+
+if(MSVC)
+  add_compile_options(/GS)
+  # The C and C++ runtimes linked in, as the mingw builds do it, so only system DLLs are needed.
+  set(CMAKE_MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
+endif()
+
+# corvane_harden(TARGET [NARROW_MAIN]): the link flags every exe and DLL of ours gets: the runtime
+# linked in, the wide entry point (not with NARROW_MAIN, for a program whose entry is main), the
+# stack protector's runtime, Windows 7 as the oldest Windows that loads it, terminal-server
+# awareness, and no time stamp, so that with the compile flags above two builds of the same
+# sources give the same bytes. Writes a link map beside the binary, where the stack protector and
+# the checked calls can still be seen after stripping.
+function(corvane_harden target)
+  cmake_parse_arguments(PARSE_ARGV 1 harden "NARROW_MAIN" "" "")
+  get_target_property(type ${target} TYPE)
+  if(MINGW)
+    target_link_options(${target} PRIVATE
+      -static
+      -fstack-protector-strong
+      LINKER:--no-insert-timestamp
+      LINKER:--major-subsystem-version,6,--minor-subsystem-version,1
+      LINKER:--major-os-version,6,--minor-os-version,1
+      LINKER:-Map=$<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.map
+    )
+    if(type STREQUAL "EXECUTABLE")
+      target_link_options(${target} PRIVATE LINKER:--tsaware)
+      if(NOT harden_NARROW_MAIN)
+        target_link_options(${target} PRIVATE -municode)
+      endif()
+    elseif(type STREQUAL "SHARED_LIBRARY")
+      # The .def names the exports undecorated, as link.exe wants them; the linker finds the
+      # stdcall functions behind them (lld quietly, GNU ld only with this said).
+      target_link_options(${target} PRIVATE LINKER:--enable-stdcall-fixup)
+    endif()
+  elseif(MSVC)
+    # The manifest is the resource script's; link.exe's own would be a second one.
+    target_link_options(${target} PRIVATE /MANIFEST:NO /DYNAMICBASE /NXCOMPAT /Brepro
+      /SUBSYSTEM:CONSOLE,6.01)
+    if(type STREQUAL "EXECUTABLE")
+      target_link_options(${target} PRIVATE /TSAWARE)
+    endif()
+  endif()
+endfunction()
+
+# The release zip: the program, the guide for Windows users and the example, nothing that only
+# the tests need.
+function(corvane_package target)
+  install(TARGETS ${target} RUNTIME DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/windows.md DESTINATION docs)
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/readme.txt DESTINATION examples)
+
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME corvane)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_FILE_NAME corvane-${PROJECT_VERSION}-win32)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  set(CPACK_STRIP_FILES OFF)
+  include(CPack)
+endfunction()
