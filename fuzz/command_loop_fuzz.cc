@@ -7,9 +7,10 @@
 // Each input runs three times: handed over in one read and ending as a file does, then in reads of
 // a few bytes, as a pipe may deliver it, again ending at the end of the input; both runs must
 // answer and store the same bytes. The third run reads the same small pieces but ends in a read
-// error, over a list stored before it: if the tool met the error, that list must be left byte for
-// byte. After each run no object may be referenced and no task memory allocated, and the first two
-// must store a list unless the plan failed one of the calls that open or commit it.
+// error, over a list stored before it: unless an "exit" line or a Ctrl-Z ended the run first, that
+// list must be left byte for byte. After each run no object may be referenced and no task memory
+// allocated, and the first two must store a list unless the plan failed one of the calls that open
+// or commit it.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -59,7 +60,6 @@ void RemoveStoreFolder() {
 struct Run {
   std::string output;
   std::optional<std::string> stored;
-  bool read_past_the_end = false;
 };
 
 constexpr std::string_view kEarlierList = "the list stored before the run\n";
@@ -84,7 +84,7 @@ Run RunTool(std::string_view plan, std::string_view input, std::size_t block, lo
   if (corvane::standin::LiveObjectCount() != 0) Fail("objects still referenced");
   if (corvane::standin::TaskMemoryBlocks() != 0) Fail("task memory still allocated");
 
-  Run run{output.text(), std::nullopt, raw.read_past_the_end()};
+  Run run{output.text(), std::nullopt};
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(StoreFolder())) {
     (void)entry;
@@ -98,6 +98,22 @@ Run RunTool(std::string_view plan, std::string_view input, std::size_t block, lo
   }
   if (files != (run.stored ? 1u : 0u)) Fail("the store holds a file it should not");
   return run;
+}
+
+// Whether a run over `input` read as a pipe ends before it needs a read past the input's end: at a
+// whole line that begins with "exit", or at a Ctrl-Z. A CR that is the input's last byte needs that
+// read, to learn whether an LF follows.
+bool EndsWithinTheInput(std::string_view input) {
+  std::string_view line;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    if (input[i] == '\x1a') return true;
+    if (input[i] != '\n') continue;
+    line = input.substr(start, i - start);
+    if (line.substr(0, 4) == "exit") return true;
+    start = i + 1;
+  }
+  return false;
 }
 
 // The calls made once per run, whose failure leaves no list to commit.
@@ -151,9 +167,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (pieces.output != whole.output) Fail("the answers depend on how the input was read");
   if (pieces.stored != whole.stored) Fail("the stored list depends on how the input was read");
   const Run failed = RunTool(plan, input, 7, -1, /*over_earlier_list=*/true);
-  if (failed.read_past_the_end) {
+  if (!EndsWithinTheInput(input)) {
     if (failed.stored != kEarlierList) Fail("a read error changed the stored list");
-  } else if (failed.stored != pieces.stored && failed.stored != kEarlierList) {
+  } else if (failed.stored != pieces.stored.value_or(std::string(kEarlierList))) {
     Fail("the run that ended before its read error stored another list");
   }
   return 0;

@@ -19,16 +19,11 @@ class MemoryInput : public ByteInput {
       : bytes_(std::move(bytes)), block_(block), at_end_(at_end) {}
   long Read(unsigned char* buffer, std::size_t capacity) override;
 
-  // Whether the reader came back after the bytes were out, rather than stopping at "exit" or at
-  // a Ctrl-Z.
-  bool read_past_the_end() const { return read_past_the_end_; }
-
  private:
   std::string bytes_;
   std::size_t block_;
   long at_end_;
   std::size_t offset_ = 0;
-  bool read_past_the_end_ = false;
 };
 
 // Output into memory, with a mark wherever a flush happened.
