@@ -119,7 +119,8 @@ Run RunTool(std::string_view plan, std::string_view input, std::size_t piece, lo
   return run;
 }
 
-// The calls made once per run, whose failure leaves no list to commit.
+// The calls made once per run, whose failure leaves no list to commit or none stored. The store's
+// folder exists, so it is not made, and a failed folder sync leaves the list stored.
 bool PlanPreventsCommit(Operation operation, unsigned call) {
   if (call > 1) return false;
   switch (operation) {
@@ -128,6 +129,10 @@ bool PlanPreventsCommit(Operation operation, unsigned call) {
     case Operation::SetAppID:
     case Operation::BeginList:
     case Operation::CommitList:
+    case Operation::StoreOpenTemporary:
+    case Operation::StoreWrite:
+    case Operation::StoreSyncFile:
+    case Operation::StoreRename:
       return true;
     default:
       return false;

@@ -429,8 +429,7 @@ class DestinationList final : public ObjectBase, public ICustomDestinationList {
         categories.push_back(CategoryView{category.name, Views(category.entries)});
       }
       const std::vector<ItemView> tasks = tasks_ ? Views(*tasks_) : std::vector<ItemView>();
-      if (!ReplaceStoreFile(StoreFileName(*app_id_),
-                            JumpListDocument(*app_id_, categories, tasks))) {
+      if (!ReplaceStoreFile(*app_id_, JumpListDocument(*app_id_, categories, tasks))) {
         return E_FAIL;
       }
     } catch (const std::bad_alloc&) {
