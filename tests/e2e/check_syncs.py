@@ -36,6 +36,8 @@ def main():
         os.makedirs(store)
         env = dict(os.environ, CORVANE_SHELL_STORE=store)
         env.pop("CORVANE_SHELL_FAIL", None)
+        # LeakSanitizer cannot run under ptrace; the sanitizer build's other checks still do.
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
         with open(options.input, "rb") as stdin:
             subprocess.run(["strace", "-f", "-o", log, "-e",
                             "trace=openat,open,fsync,fdatasync,rename,renameat,renameat2",
