@@ -11,7 +11,8 @@ Prints, from one run each:
   4. where the instructions go at 1M lines, by callgrind;
   5. the size of the Windows executable and the DLLs it imports.
 
-Processes are started and timed by a small helper (bench/spawn.cc) that reaps them with wait4,
+Processes are started and timed by a small helper (bench/spawn.cc, built by CMake beside the
+program, as scripts/bench does) that reaps them with wait4,
 which also gives the peak resident size; the floor and the tool run alternately, a few runs at a
 time, so that drift of the machine hits both.
 """
@@ -31,12 +32,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 EXAMPLE = os.path.join(ROOT, "examples", "readme.txt")
 APP_ID = "Contoso.Bench"
 
-# DLLs that every Windows installation has; anything else would have to ship with the program.
-SYSTEM_DLLS = {
-    "kernel32.dll", "user32.dll", "advapi32.dll", "ole32.dll", "oleaut32.dll", "shell32.dll",
-    "shlwapi.dll", "propsys.dll", "msvcrt.dll", "ucrtbase.dll", "ntdll.dll", "gdi32.dll",
-    "comctl32.dll", "comdlg32.dll", "version.dll", "ws2_32.dll",
-}
+sys.path.insert(0, os.path.join(ROOT, "tests", "wine"))
+from system_dlls import SYSTEM_DLLS  # noqa: E402
 
 
 # --- inputs ---------------------------------------------------------------------------------------
@@ -101,37 +98,8 @@ def generate(path, lines, categories, seed):
 
 # --- processes ------------------------------------------------------------------------------------
 
-def build_spawner(path):
-    """Compiles bench/spawn.cc next to the build if it is missing or older than its source."""
-    source = os.path.join(ROOT, "bench", "spawn.cc")
-    if os.path.exists(path) and os.path.getmtime(path) >= os.path.getmtime(source):
-        return
-    compiler = os.environ.get("CXX") or shutil.which("c++") or shutil.which("g++")
-    if not compiler:
-        sys.exit("bench: no C++ compiler for bench/spawn.cc")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    # Static where the C library allows it: the smaller the helper, the less of it in the peaks.
-    for extra in (["-static"], []):
-        if subprocess.run([compiler, "-O2", "-o", path, source] + extra,
-                          stderr=subprocess.DEVNULL).returncode == 0:
-            return
-    sys.exit("bench: could not compile bench/spawn.cc")
-
-
 SPAWNER = None
 EMPTY_CXX = None
-
-
-def build_empty_cxx(path):
-    """A C++ program that does nothing but load the C++ runtime the way the native build does:
-    what of the small run is the start of any dynamically linked C++ program."""
-    if os.path.exists(path):
-        return path
-    compiler = os.environ.get("CXX") or shutil.which("c++") or shutil.which("g++")
-    result = subprocess.run([compiler, "-O2", "-x", "c++", "-", "-o", path, "-Wl,--no-as-needed",
-                             "-lstdc++"], input="int main() { return 0; }\n", text=True,
-                            stderr=subprocess.DEVNULL)
-    return path if result.returncode == 0 else None
 
 
 def spawn(runs, argv, stdin_path, env):
@@ -197,8 +165,7 @@ def small_run(exe, env, runs):
     unstored = dict(env, CORVANE_SHELL_FAIL="CommitList")
     commands = [(["/bin/true"], EXAMPLE, env), ([exe, "Contoso.GM.Readme.1"], EXAMPLE, env),
                 ([exe], EXAMPLE, env), ([exe, "Contoso.GM.Readme.1"], EXAMPLE, unstored)]
-    if EMPTY_CXX:
-        commands.append(([EMPTY_CXX], EXAMPLE, env))
+    commands.append(([EMPTY_CXX], EXAMPLE, env))
     results = alternate(runs, commands)
     (true_time, true_rss), (tool_time, tool_rss) = results[:2]
     rows = [["", "time", "ratio", "peak resident"],
@@ -207,10 +174,9 @@ def small_run(exe, env, runs):
     for label, (time_, rss) in zip(["  usage text only", "  full run, its commit failed"],
                                    results[2:4]):
         rows.append([label, ms(time_), "%.2fx" % (time_ / true_time), mib(rss)])
-    if EMPTY_CXX:
-        empty_time, empty_rss = results[4]
-        rows.append(["empty C++ program, libstdc++ loaded", ms(empty_time),
-                     "%.2fx" % (empty_time / true_time), mib(empty_rss)])
+    empty_time, empty_rss = results[4]
+    rows.append(["empty C++ program, libstdc++ loaded", ms(empty_time),
+                 "%.2fx" % (empty_time / true_time), mib(empty_rss)])
     table(rows)
     ratio = tool_time / true_time
     print("  ratio %.2fx /bin/true (goal <= 1.5x: %s)" % (ratio, goal(ratio <= 1.5)))
@@ -299,7 +265,11 @@ def cost_of(costs, names):
     """The inclusive cost of each named function (its thunks and clones count once), summed."""
     def one(name):
         pattern = re.compile(r"(^|[\s:])" + re.escape(name) + r"(\[abi:[^\]]*\])?\(")
-        return max([c for n, c in costs.items() if pattern.search(n)] or [0])
+        found = [c for n, c in costs.items() if pattern.search(n)]
+        if not found:
+            # A renamed or inlined function would otherwise count as a phase that costs nothing.
+            sys.exit("bench: no function %s in the instruction profile" % name)
+        return max(found)
     return sum(one(name) for name in names)
 
 
@@ -359,8 +329,7 @@ def windows_size(path):
         return
     headers = subprocess.run([tool, "-p", path], capture_output=True, text=True).stdout
     dlls = re.findall(r"DLL Name:\s*(\S+)", headers)
-    foreign = [d for d in dlls if d.lower() not in SYSTEM_DLLS and
-               not d.lower().startswith("api-ms-win-")]
+    foreign = [d for d in dlls if d.lower() not in SYSTEM_DLLS]
     print("  imports: %s" % (", ".join(dlls) or "none"))
     print("  system DLLs only: %s%s" % (goal(not foreign),
                                         "" if not foreign else " (%s)" % ", ".join(foreign)))
@@ -375,13 +344,13 @@ def main():
                         help="fewer runs and no callgrind, for trying the script itself")
     args = parser.parse_args()
     exe = os.path.abspath(args.exe)
-    global SPAWNER
-    SPAWNER = os.path.join(ROOT, "build", "bench", "bench-spawn")
-    build_spawner(SPAWNER)
-    global EMPTY_CXX
-    EMPTY_CXX = build_empty_cxx(os.path.join(ROOT, "build", "bench", "bench-empty-cxx"))
-    if not os.access(exe, os.X_OK):
-        sys.exit("bench: no executable at %s" % exe)
+    global SPAWNER, EMPTY_CXX
+    helpers = os.path.dirname(exe)
+    SPAWNER = os.path.join(helpers, "bench-spawn")
+    EMPTY_CXX = os.path.join(helpers, "bench-empty-cxx")
+    for program in (exe, SPAWNER, EMPTY_CXX):
+        if not os.access(program, os.X_OK):
+            sys.exit("bench: no executable at %s (scripts/bench builds it)" % program)
 
     with tempfile.TemporaryDirectory(prefix="corvane-bench-") as folder:
         store = os.path.join(folder, "store")

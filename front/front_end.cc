@@ -3,7 +3,7 @@
 #include "interpreter/command_loop.h"
 #include "interpreter/commands.h"
 #include "jumplist/jump_list_builder.h"
-#include "platform/com_ptr.h"
+#include "platform/com_apartment.h"
 
 namespace corvane {
 
@@ -43,9 +43,12 @@ int RunCorvane(const std::vector<std::wstring>& arguments, ByteInput& input, Tex
   }
   const ComApartment apartment;
   if (!apartment.entered()) return 0;
-  // The builder's destruction commits the list, and it ends before the apartment does.
+  // The builder's destruction commits the list, and it ends before the apartment does. Input cut
+  // short by a read error would replace a complete list with part of one: that run commits nothing.
   JumpListBuilder builder(arguments[1]);
-  RunCommandLoop(builder, input, output);
+  if (RunCommandLoop(builder, input, output) == CommandLoopEnd::kReadFailed) {
+    builder.AbandonJumpList();
+  }
   return 0;
 }
 

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/standin/fault_plan.h"
+#include "standin/fault_plan.h"
+#include "tests/support/memory_streams.h"
 #include "tests/support/shell_fixture.h"
 
 namespace corvane {
@@ -38,6 +39,12 @@ constexpr char kUsage[] =
     "\t\titem Readme List,C:\\windows\\notepad.exe,C:\\foo.txt,Foo Text\n"
     "\t\titem -,C:\\windows\\notepad.exe,C:\\bar.txt,User Task Bar\n"
     "\t\texit\n";
+
+constexpr char kUnknownTail[] =
+    "Instead use: \n"
+    "\titem [category name],[executable path],[arguments],[name]\n"
+    "\tseparator [category name]\n"
+    "\texit\n";
 
 class FrontEndTest : public testing::ShellFixture {};
 
@@ -94,6 +101,24 @@ TEST_F(FrontEndTest, WithoutAnApartmentNothingIsReadOrCommitted) {
   EXPECT_EQ(RunCorvane({L"corvane", L"App"}, input, output), 0);
   EXPECT_EQ(output.text(), "");
   EXPECT_EQ(StoreFileCount(), 0u);
+}
+
+// A read error leaves the input incomplete: what was read must not replace the stored list, and
+// the run stays as silent and successful as one whose Shell failed.
+TEST_F(FrontEndTest, AReadErrorCommitsNothing) {
+  {
+    MemoryInput input("item Old,p,a,t\n");
+    MemoryOutput output;
+    RunCorvane({L"corvane", L"App"}, input, output);
+  }
+  const auto before = Stored(L"App");
+  ASSERT_TRUE(before);
+  MemoryInput input("item New,p,a,t\nbad\n", 1 << 16, /*at_end=*/-1);
+  MemoryOutput output;
+  EXPECT_EQ(RunCorvane({L"corvane", L"App"}, input, output), 0);
+  EXPECT_EQ(output.text(), "Unknown command: bad\n" + std::string(kUnknownTail));
+  EXPECT_EQ(Stored(L"App"), before);
+  EXPECT_EQ(StoreFileCount(), 1u);
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 // that byte names the operation, the next one the call that fails (0: every call), and the command
 // text follows. The command files of the seed corpus start with a letter and run as they are.
 //
-// Each input runs twice: handed over in one read and ending as a file does, then in reads of a few
-// bytes, as a pipe may deliver it, and ending in a read error. Both runs must answer and store the
-// same bytes. After each run no object may be referenced and no task memory allocated, and a list
-// must be stored unless the plan failed one of the calls that open or commit it.
+// Each input runs three times: handed over in one read and ending as a file does, then in reads of
+// a few bytes, as a pipe may deliver it, again ending at the end of the input; both runs must
+// answer and store the same bytes. The third run reads the same small pieces but ends in a read
+// error, over a list stored before it: if the tool met the error, that list must be left byte for
+// byte. After each run no object may be referenced and no task memory allocated, and the first two
+// must store a list unless the plan failed one of the calls that open or commit it.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -25,11 +27,12 @@
 #include <system_error>
 
 #include "front/front_end.h"
-#include "platform/posix/runtime.h"
-#include "platform/standin/document.h"
-#include "platform/standin/fault_plan.h"
-#include "platform/standin/objects.h"
 #include "platform/text_mode.h"
+#include "standin/document.h"
+#include "standin/fault_plan.h"
+#include "standin/objects.h"
+#include "standin/runtime.h"
+#include "tests/support/memory_streams.h"
 
 namespace {
 
@@ -42,37 +45,6 @@ constexpr wchar_t kAppId[] = L"Fuzz.App";
   std::fflush(stderr);
   std::abort();
 }
-
-class PieceInput : public corvane::ByteInput {
- public:
-  // `piece` 0 hands everything over in one read; otherwise reads are 1 to `piece` bytes long.
-  // Once the bytes are out, every read returns `last`: 0 for the end, -1 for a read error.
-  PieceInput(std::string_view bytes, std::size_t piece, long last)
-      : bytes_(bytes), piece_(piece), last_(last) {}
-
-  long Read(unsigned char* buffer, std::size_t capacity) override {
-    if (offset_ == bytes_.size()) return last_;
-    std::size_t count = std::min(capacity, bytes_.size() - offset_);
-    if (piece_ != 0) count = std::min(count, 1 + reads_++ % piece_);
-    std::memcpy(buffer, bytes_.data() + offset_, count);
-    offset_ += count;
-    return static_cast<long>(count);
-  }
-
- private:
-  std::string_view bytes_;
-  std::size_t piece_;
-  long last_;
-  std::size_t offset_ = 0;
-  std::size_t reads_ = 0;
-};
-
-class StringOutput : public corvane::TextOutput {
- public:
-  void Write(std::string_view bytes) override { text += bytes; }
-  void Flush() override {}
-  std::string text;
-};
 
 std::filesystem::path& StoreFolder() {
   static std::filesystem::path folder;
@@ -87,23 +59,32 @@ void RemoveStoreFolder() {
 struct Run {
   std::string output;
   std::optional<std::string> stored;
+  bool read_past_the_end = false;
 };
 
-Run RunTool(std::string_view plan, std::string_view input, std::size_t piece, long last) {
+constexpr std::string_view kEarlierList = "the list stored before the run\n";
+
+// `block` bytes at most in each read; once the bytes are out, every read returns `at_end`.
+// `over_earlier_list` stores kEarlierList before the run; otherwise the run starts on an empty
+// store.
+Run RunTool(std::string_view plan, std::string_view input, std::size_t block, long at_end,
+            bool over_earlier_list = false) {
+  const auto path = StoreFolder() / corvane::standin::StoreFileName(kAppId);
   std::error_code ignored;
-  std::filesystem::remove(StoreFolder() / corvane::standin::StoreFileName(kAppId), ignored);
+  std::filesystem::remove(path, ignored);
+  if (over_earlier_list) std::ofstream(path, std::ios::binary) << kEarlierList;
   corvane::standin::SetFaultPlan(plan);
 
-  PieceInput raw(input, piece, last);
+  corvane::testing::MemoryInput raw(std::string(input), block, at_end);
   // On the heap, for its 64 KiB block.
   const auto text = std::make_unique<corvane::TextModeInput>(raw, /*ends_at_ctrl_z=*/true);
-  StringOutput output;
+  corvane::testing::MemoryOutput output;
   if (corvane::RunCorvane({L"corvane", kAppId}, *text, output) != 0) Fail("exit status not 0");
 
   if (corvane::standin::LiveObjectCount() != 0) Fail("objects still referenced");
-  if (corvane::TaskMemoryBlocks() != 0) Fail("task memory still allocated");
+  if (corvane::standin::TaskMemoryBlocks() != 0) Fail("task memory still allocated");
 
-  Run run{std::move(output.text), std::nullopt};
+  Run run{output.text(), std::nullopt, raw.read_past_the_end()};
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(StoreFolder())) {
     (void)entry;
@@ -164,15 +145,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     input.remove_prefix(2);
   }
 
-  const Run whole = RunTool(plan, input, 0, 0);
+  const Run whole = RunTool(plan, input, input.size() + 1, 0);
   if (!whole.stored && !(operation && PlanPreventsCommit(*operation, call))) {
     Fail("no list was stored");
   }
   if (whole.stored && whole.stored->rfind("{\n  \"appid\": \"Fuzz.App\",\n", 0) != 0) {
     Fail("the stored list is not the application's");
   }
-  const Run pieces = RunTool(plan, input, 7, -1);
+  const Run pieces = RunTool(plan, input, 7, 0);
   if (pieces.output != whole.output) Fail("the answers depend on how the input was read");
   if (pieces.stored != whole.stored) Fail("the stored list depends on how the input was read");
+  const Run failed = RunTool(plan, input, 7, -1, /*over_earlier_list=*/true);
+  if (failed.read_past_the_end) {
+    if (failed.stored != kEarlierList) Fail("a read error changed the stored list");
+  } else if (failed.stored != pieces.stored && failed.stored != kEarlierList) {
+    Fail("the run that ended before its read error stored another list");
+  }
   return 0;
 }

@@ -74,7 +74,7 @@ void AnswerUnknown(const std::wstring& line, TextOutput& output) {
 
 }  // namespace
 
-void RunCommandLoop(JumpListBuilder& builder, ByteInput& input, TextOutput& output) {
+CommandLoopEnd RunCommandLoop(JumpListBuilder& builder, ByteInput& input, TextOutput& output) {
   LineReader reader(input);
   std::wstring line;
   ItemText item;
@@ -85,16 +85,17 @@ void RunCommandLoop(JumpListBuilder& builder, ByteInput& input, TextOutput& outp
       } else if (StartsWith(line, SeparatorPrefix)) {
         CarryOutSeparator(builder, line, output);
       } else if (StartsWith(line, ExitPrefix)) {
-        return;
+        return CommandLoopEnd::kEndOfCommands;
       } else {
         AnswerUnknown(line, output);
       }
     } catch (const std::bad_alloc&) {
       // Out of memory for this line: drop it and end as at end of input, so that what was
       // filed so far is still committed.
-      return;
+      return CommandLoopEnd::kEndOfCommands;
     }
   }
+  return reader.failed() ? CommandLoopEnd::kReadFailed : CommandLoopEnd::kEndOfCommands;
 }
 
 }  // namespace corvane

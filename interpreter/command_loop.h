@@ -7,6 +7,10 @@
 
 namespace corvane {
 
-void RunCommandLoop(JumpListBuilder& builder, ByteInput& input, TextOutput& output);
+// Why the loop ended: "exit" or the end of the input (memory running out ends it the same way),
+// or a failed read, after which the input is incomplete and must not replace the stored list.
+enum class CommandLoopEnd { kEndOfCommands, kReadFailed };
+
+CommandLoopEnd RunCommandLoop(JumpListBuilder& builder, ByteInput& input, TextOutput& output);
 
 }  // namespace corvane

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/com_apartment.h"
 #include "platform/com_ptr.h"
 #include "platform/text_mode.h"
+#include "tests/support/case_names.h"
+#include "tests/support/chunked_input.h"
+#include "tests/support/memory_streams.h"
 #include "tests/support/shell_fixture.h"
 
 namespace corvane {
@@ -36,7 +42,7 @@ class CommandLoopTest : public testing::ShellFixture,
  protected:
   // Runs the loop inside an apartment over `input` as it arrives through a pipe, and returns what
   // it wrote.
-  std::string Run(const std::string& input) {
+  MemoryOutput Run(const std::string& input) {
     MemoryInput pipe(input);
     TextModeInput in(pipe, /*ends_at_ctrl_z=*/true);
     MemoryOutput out;
@@ -45,13 +51,13 @@ class CommandLoopTest : public testing::ShellFixture,
       JumpListBuilder builder(L"App");
       RunCommandLoop(builder, in, out);
     }
-    return out.text();
+    return out;
   }
 };
 
 TEST_P(CommandLoopTest, AnswersAndFilesEachLine) {
   const LoopCase& c = GetParam();
-  EXPECT_EQ(Run(c.input), c.output);
+  EXPECT_EQ(Run(c.input).text(), c.output);
   const auto stored = Stored(L"App");
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->categories, c.categories);
@@ -158,13 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::NameOfCase());
 
 TEST_F(CommandLoopTest, FlushesAfterEveryMessageLine) {
-  MemoryInput in("\nitem x\n");
-  MemoryOutput out;
-  {
-    ComApartment apartment;
-    JumpListBuilder builder(L"App");
-    RunCommandLoop(builder, in, out);
-  }
+  const MemoryOutput out = Run("\nitem x\n");
   std::vector<std::size_t> line_ends;
   for (std::size_t i = 0; i < out.text().size(); ++i) {
     if (out.text()[i] == '\n') line_ends.push_back(i + 1);
@@ -172,9 +172,52 @@ TEST_F(CommandLoopTest, FlushesAfterEveryMessageLine) {
   EXPECT_EQ(out.flushes(), line_ends);
 }
 
+// Each malformed line is answered before the next is read, and "exit" ends the loop without
+// waiting for the input to end: a caller on an open pipe sees both while it still writes.
+TEST_F(CommandLoopTest, AnswersEachLineAsItArrivesAndStopsAtExit) {
+  MemoryOutput out;
+  const auto answered = [&] {
+    return static_cast<std::size_t>(std::count(out.text().begin(), out.text().end(), '\n'));
+  };
+  testing::ChunkedInput pipe(
+      {"item x\nitem y\n", "item z", "\n", "exit\nitem A,p,a,t\n", "item B,p,a,t\n"}, answered);
+  TextModeInput in(pipe, /*ends_at_ctrl_z=*/true);
+  {
+    ComApartment apartment;
+    JumpListBuilder builder(L"App");
+    RunCommandLoop(builder, in, out);
+  }
+  EXPECT_EQ(out.text(), std::string(kItemGuidance) + kItemGuidance + kItemGuidance);
+  EXPECT_EQ(pipe.reads(), 4);
+  const auto stored = Stored(L"App");
+  ASSERT_TRUE(stored);
+  EXPECT_TRUE(stored->categories.empty());
+}
+
+// Only a failed read is reported as such: the front end then commits nothing.
+TEST_F(CommandLoopTest, ReportsWhetherTheInputEndedOrFailed) {
+  struct EndCase {
+    std::string input;
+    long at_end;  // what every read after the input returns: 0 its end, -1 a read error
+    CommandLoopEnd expected;
+  };
+  for (const EndCase& c : {EndCase{"item A,p,a,t\n", 0, CommandLoopEnd::kEndOfCommands},
+                           EndCase{"item A,p,a,t\nexit\n", -1, CommandLoopEnd::kEndOfCommands},
+                           EndCase{"item A,p,a,t\nitem B", -1, CommandLoopEnd::kReadFailed},
+                           EndCase{"", -1, CommandLoopEnd::kReadFailed}}) {
+    MemoryInput raw(c.input, 1 << 16, c.at_end);
+    TextModeInput in(raw, /*ends_at_ctrl_z=*/true);
+    MemoryOutput out;
+    ComApartment apartment;
+    JumpListBuilder builder(L"App");
+    EXPECT_EQ(RunCommandLoop(builder, in, out), c.expected) << c.input;
+    EXPECT_EQ(out.text(), "");
+  }
+}
+
 TEST_F(CommandLoopTest, DropsLinesWhoseEntryCannotBeCreated) {
   FailCalls("CoCreateInstance:ShellLink#1,CoCreateInstance:ShellLink#3");
-  EXPECT_EQ(Run("item A,p1,a,t\nitem A,p2,a,t\nseparator A\nseparator A\n"), "");
+  EXPECT_EQ(Run("item A,p1,a,t\nitem A,p2,a,t\nseparator A\nseparator A\n").text(), "");
   const auto stored = Stored(L"App");
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->categories,

@@ -28,6 +28,7 @@ bool LineReader::Fill() {
   const long count = input_.Read(block_, sizeof block_);
   if (count <= 0) {
     ended_ = true;
+    failed_ = count < 0;
     return false;
   }
   begin_ = 0;
@@ -40,7 +41,7 @@ bool LineReader::ReadLine(std::wstring& line) {
   bool have_line = false;
   try {
     while (true) {
-      if (begin_ == end_ && !Fill()) return have_line;
+      if (begin_ == end_ && !Fill()) return have_line && !failed_;
       have_line = true;
       const unsigned char* start = block_ + begin_;
       const auto* newline =

@@ -14,9 +14,13 @@ class LineReader {
  public:
   explicit LineReader(ByteInput& input) : input_(input) {}
 
-  // False at end of input, on a read error, or when memory for the line ran out; the partial
-  // line is then dropped and every later call is false as well.
+  // False at end of input, on a read error, or when memory for the line ran out; every later
+  // call is false as well. At the end of the input a last line without LF is still a line; after
+  // a read error or when memory ran out, the partial line is dropped.
   bool ReadLine(std::wstring& line);
+
+  // Whether reading ended in a read error rather than at the end of the input.
+  bool failed() const { return failed_; }
 
  private:
   bool Fill();
@@ -26,6 +30,7 @@ class LineReader {
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;
+  bool failed_ = false;
 };
 
 }  // namespace corvane

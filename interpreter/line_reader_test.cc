@@ -6,7 +6,9 @@
 #include <new>
 
 #include "platform/text_mode.h"
-#include "tests/support/shell_fixture.h"
+#include "tests/support/case_names.h"
+#include "tests/support/chunked_input.h"
+#include "tests/support/memory_streams.h"
 
 namespace corvane {
 namespace {
@@ -54,6 +56,18 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"high bytes", "\xff\x80\n", {std::wstring({0xFF, 0x80})}}),
     testing::NameOfCase());
 
+// Every line that has arrived is handed out before the input is read again, and a line is handed
+// out as soon as its LF has come, also when more of the input is still on its way.
+TEST(LineReader, HandsOutEachLineAsItArrives) {
+  std::vector<std::wstring> lines;
+  testing::ChunkedInput raw({"a\nb\n", "c", "d\r", "\ne\n", "f"}, [&] { return lines.size(); });
+  TextModeInput input(raw, /*ends_at_ctrl_z=*/true);
+  LineReader reader(input);
+  std::wstring line;
+  while (reader.ReadLine(line)) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::wstring>{L"a", L"b", L"cd", L"e", L"f"}));
+}
+
 TEST(LineReader, ReadsLinesLongerThanABlock) {
   const std::string long_line(200000, 'x');
   MemoryInput input(long_line + "\nshort\n" + long_line);
@@ -61,18 +75,17 @@ TEST(LineReader, ReadsLinesLongerThanABlock) {
                                                          std::wstring(200000, L'x')}));
 }
 
-TEST(LineReader, EndsAtAReadError) {
-  class BrokenInput : public ByteInput {
-   public:
-    long Read(unsigned char* buffer, std::size_t) override {
-      if (calls_++ > 0) return -1;
-      std::memcpy(buffer, "a\nb", 3);
-      return 3;
-    }
-    int calls_ = 0;
-  } input;
-  // The partial last line is still a line: it ended where the input did.
-  EXPECT_EQ(ReadLines(input), (std::vector<std::wstring>{L"a", L"b"}));
+TEST(LineReader, EndsAtAReadErrorAndDropsThePartialLine) {
+  MemoryInput input("a\nb", 1 << 16, /*at_end=*/-1);
+  // Cut off by the error, "b" may not be the whole line: it is no line at all.
+  LineReader reader(input);
+  std::wstring line;
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(line, L"a");
+  EXPECT_FALSE(reader.failed());
+  EXPECT_FALSE(reader.ReadLine(line));
+  EXPECT_TRUE(reader.failed());
+  EXPECT_FALSE(reader.ReadLine(line));
 }
 
 // Memory running out while a line is read: that line is dropped and reading ends for good.
@@ -93,6 +106,7 @@ TEST(LineReader, DropsTheLineWhenMemoryRunsOut) {
   EXPECT_FALSE(reader.ReadLine(line));
   EXPECT_EQ(line, L"");
   EXPECT_FALSE(reader.ReadLine(line));
+  EXPECT_FALSE(reader.failed());
   EXPECT_EQ(input.calls_, 2);
 }
 

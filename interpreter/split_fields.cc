@@ -2,10 +2,7 @@
 
 namespace corvane {
 
-namespace {
-
-template <class Field>
-std::size_t AppendFields(std::wstring_view text, std::vector<Field>& fields) {
+std::size_t SplitFields(std::wstring_view text, std::vector<std::wstring_view>& fields) {
   std::size_t count = 0;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -18,16 +15,6 @@ std::size_t AppendFields(std::wstring_view text, std::vector<Field>& fields) {
     start = comma + 1;
   }
   return count;
-}
-
-}  // namespace
-
-std::size_t SplitFields(std::wstring_view text, std::vector<std::wstring>& fields) {
-  return AppendFields(text, fields);
-}
-
-std::size_t SplitFields(std::wstring_view text, std::vector<std::wstring_view>& fields) {
-  return AppendFields(text, fields);
 }
 
 }  // namespace corvane

@@ -3,16 +3,13 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 #include <vector>
 
 namespace corvane {
 
-// Appends the non-empty fields of `text` to `fields` and returns how many were appended.
-std::size_t SplitFields(std::wstring_view text, std::vector<std::wstring>& fields);
-
-// The same fields as views into `text`, so that a caller reusing the vector allocates nothing.
+// Appends the non-empty fields of `text` to `fields`, as views into `text` so that a caller reusing
+// the vector allocates nothing, and returns how many were appended.
 std::size_t SplitFields(std::wstring_view text, std::vector<std::wstring_view>& fields);
 
 }  // namespace corvane

@@ -12,16 +12,8 @@ struct SplitCase {
 
 class SplitFieldsTest : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitFieldsTest, AppendsTheNonEmptyFieldsAndCountsThem) {
-  std::vector<std::wstring> fields = {L"kept"};
-  const std::size_t count = SplitFields(GetParam().text, fields);
-  std::vector<std::wstring> expected = {L"kept"};
-  expected.insert(expected.end(), GetParam().fields.begin(), GetParam().fields.end());
-  EXPECT_EQ(fields, expected);
-  EXPECT_EQ(count, GetParam().fields.size());
-}
-
-TEST_P(SplitFieldsTest, ViewsGiveTheSameFieldsAsCopies) {
+// Appended after what the vector held, counted, and views into the text rather than into a copy.
+TEST_P(SplitFieldsTest, AppendsTheNonEmptyFieldsAsViewsIntoTheText) {
   const std::wstring_view text = GetParam().text;
   std::vector<std::wstring_view> views = {L"kept"};
   EXPECT_EQ(SplitFields(text, views), GetParam().fields.size());
@@ -29,7 +21,6 @@ TEST_P(SplitFieldsTest, ViewsGiveTheSameFieldsAsCopies) {
   EXPECT_EQ(views[0], L"kept");
   for (std::size_t i = 1; i < views.size(); ++i) {
     EXPECT_EQ(views[i], GetParam().fields[i - 1]);
-    // A view into the text, not into a copy of it.
     EXPECT_GE(views[i].data(), text.data());
     EXPECT_LE(views[i].data() + views[i].size(), text.data() + text.size());
   }
@@ -46,9 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{L"a,b,c,d,e", {L"a", L"b", L"c", L"d", L"e"}}));
 
 TEST(SplitFields, KeepsNulCharactersInsideAField) {
-  std::vector<std::wstring> fields;
+  std::vector<std::wstring_view> fields;
   EXPECT_EQ(SplitFields(std::wstring_view(L"a\0b,c", 5), fields), 2u);
-  EXPECT_EQ(fields[0], std::wstring(L"a\0b", 3));
+  EXPECT_EQ(fields[0], std::wstring_view(L"a\0b", 3));
   EXPECT_EQ(fields[1], L"c");
 }
 

@@ -2,6 +2,7 @@
 #include "jumplist/entries.h"
 
 #include "jumplist/shell_ids.h"
+#include "platform/prop_variant.h"
 
 namespace corvane {
 

@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "front/front_end.h"
-#include "platform/posix/runtime.h"
-#include "platform/standin/document.h"
-#include "platform/standin/fault_plan.h"
-#include "platform/standin/objects.h"
+#include "standin/document.h"
+#include "standin/fault_plan.h"
+#include "standin/objects.h"
+#include "standin/runtime.h"
+#include "tests/support/case_names.h"
+#include "tests/support/memory_streams.h"
 #include "tests/support/shell_fixture.h"
 
 namespace corvane {
@@ -262,7 +264,7 @@ TEST_P(FaultSweepTest, EveryFailureLeavesOutOnlyWhatItShould) {
           EXPECT_EQ(StoredBytes(), kOldList);
         }
         EXPECT_EQ(standin::LiveObjectCount(), 0);
-        EXPECT_EQ(TaskMemoryBlocks(), 0);
+        EXPECT_EQ(standin::TaskMemoryBlocks(), 0);
         // The list's file, and no temporary one.
         EXPECT_EQ(StoreFileCount(), expected || held ? 1u : 0u);
       }

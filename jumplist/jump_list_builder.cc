@@ -27,14 +27,17 @@ JumpListBuilder::JumpListBuilder(const std::wstring& app_id) {
   // as the input gave it.
   UINT min_slots = 0;
   ComPtr<IObjectArray> removed;
-  destination_list_->BeginList(&min_slots, IID_IObjectArray, removed.put_void());
+  hr = destination_list_->BeginList(&min_slots, IID_IObjectArray, removed.put_void());
+  list_begun_ = SUCCEEDED(hr);
 }
 
 JumpListBuilder::~JumpListBuilder() {
-  // Sorting in place needs no memory that could run out here.
-  std::sort(order_.begin(), order_.end(),
-            [](const auto* a, const auto* b) { return CodeUnitLess()(a->first, b->first); });
-  CommitJumpList();
+  if (!abandoned_) {
+    // Sorting in place needs no memory that could run out here.
+    std::sort(order_.begin(), order_.end(),
+              [](const auto* a, const auto* b) { return CodeUnitLess()(a->first, b->first); });
+    CommitJumpList();
+  }
   for (auto* category : order_) category->second.reset();
   destination_list_.reset();
 }
@@ -57,6 +60,12 @@ void JumpListBuilder::AddToCategory(std::wstring_view category, IShellLinkW* ent
     if (!collection) return;
   }
   collection->AddObject(entry);
+}
+
+void JumpListBuilder::AbandonJumpList() {
+  abandoned_ = true;
+  // Its result changes nothing: a list that is not committed does not replace the stored one.
+  if (list_begun_) destination_list_->AbortList();
 }
 
 void JumpListBuilder::CommitJumpList() {

@@ -1,5 +1,6 @@
 // The jump-list builder: one destination list and one entry collection per category for a run.
-// Construction opens the application's list; destruction commits it and releases everything.
+// Construction opens the application's list; destruction commits it, unless it was abandoned,
+// and releases everything.
 #pragma once
 
 #include <cstddef>
@@ -44,10 +45,16 @@ class JumpListBuilder {
   // Files a borrowed entry under the category; the collection takes a reference of its own.
   void AddToCategory(std::wstring_view category, IShellLinkW* entry);
 
+  // Gives up the list begun at construction, so that the application keeps the list it had:
+  // nothing is committed at destruction.
+  void AbandonJumpList();
+
  private:
   void CommitJumpList();
 
   ComPtr<ICustomDestinationList> destination_list_;
+  bool list_begun_ = false;
+  bool abandoned_ = false;
   CategoryTable categories_;
   // Every category of the table, in the order of first appearance until the commit sorts them.
   std::vector<CategoryTable::value_type*> order_;

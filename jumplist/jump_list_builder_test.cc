@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "jumplist/entries.h"
-#include "platform/standin/fault_plan.h"
+#include "platform/com_apartment.h"
+#include "standin/fault_plan.h"
+#include "tests/support/case_names.h"
 #include "tests/support/shell_fixture.h"
 
 namespace corvane {
@@ -101,41 +106,51 @@ TEST_F(JumpListBuilderTest, AListNotBegunStillGetsItsCommitCalls) {
   }
 }
 
-TEST_F(JumpListBuilderTest, RetriesACollectionThatCouldNotBeCreated) {
-  FailCalls("CoCreateInstance:EnumerableObjectCollection#1");
+// A failure while filing or handing over costs only what it hit.
+struct FilingFaultCase {
+  const char* name;
+  const char* plan;
+  std::vector<std::pair<std::wstring, std::wstring>> filed;  // category, title
+  std::vector<StoredCategory> stored;
+  unsigned long array_queries;
+};
+
+class JumpListBuilderFaultTest : public JumpListBuilderTest,
+                                 public ::testing::WithParamInterface<FilingFaultCase> {};
+
+TEST_P(JumpListBuilderFaultTest, LeavesOutOnlyWhatTheFailureHit) {
+  FailCalls(GetParam().plan);
   {
     JumpListBuilder builder(L"App");
-    File(builder, L"A", L"dropped");
-    File(builder, L"A", L"kept");
+    for (const auto& [category, title] : GetParam().filed) File(builder, category, title);
   }
-  EXPECT_EQ(Stored(L"App")->categories,
-            (std::vector<StoredCategory>{{L"A", {Link(L"p", L"a", L"kept")}}}));
+  const auto stored = Stored(L"App");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->categories, GetParam().stored);
+  // A category without a collection asks for no array.
+  EXPECT_EQ(CallCount(Operation::QueryObjectArray), GetParam().array_queries);
 }
 
-TEST_F(JumpListBuilderTest, SkipsACategoryWithoutCollectionOrArrayAndCommitsTheRest) {
-  FailCalls("CoCreateInstance:EnumerableObjectCollection#2,QueryInterface:IObjectArray#1");
-  {
-    JumpListBuilder builder(L"App");
-    File(builder, L"A", L"no array");
-    File(builder, L"B", L"no collection");
-    File(builder, L"C", L"kept");
-  }
-  EXPECT_EQ(Stored(L"App")->categories,
-            (std::vector<StoredCategory>{{L"C", {Link(L"p", L"a", L"kept")}}}));
-  EXPECT_EQ(CallCount(Operation::QueryObjectArray), 2u);
-}
-
-TEST_F(JumpListBuilderTest, AFailedAppendLeavesOnlyThatCategoryOut) {
-  FailCalls("AppendCategory#1,AddObject#2");
-  {
-    JumpListBuilder builder(L"App");
-    File(builder, L"A", L"t");
-    File(builder, L"B", L"lost");
-    File(builder, L"B", L"t");
-  }
-  EXPECT_EQ(Stored(L"App")->categories,
-            (std::vector<StoredCategory>{{L"B", {Link(L"p", L"a", L"t")}}}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Faults, JumpListBuilderFaultTest,
+    ::testing::Values(
+        FilingFaultCase{"a collection that could not be created is retried",
+                        "CoCreateInstance:EnumerableObjectCollection#1",
+                        {{L"A", L"dropped"}, {L"A", L"kept"}},
+                        {{L"A", {Link(L"p", L"a", L"kept")}}},
+                        1},
+        FilingFaultCase{
+            "a category without collection or array is skipped",
+            "CoCreateInstance:EnumerableObjectCollection#2,QueryInterface:IObjectArray#1",
+            {{L"A", L"no array"}, {L"B", L"no collection"}, {L"C", L"kept"}},
+            {{L"C", {Link(L"p", L"a", L"kept")}}},
+            2},
+        FilingFaultCase{"a failed append or add leaves out only its category or entry",
+                        "AppendCategory#1,AddObject#2",
+                        {{L"A", L"t"}, {L"B", L"lost"}, {L"B", L"t"}},
+                        {{L"B", {Link(L"p", L"a", L"t")}}},
+                        2}),
+    testing::NameOfCase());
 
 TEST_F(JumpListBuilderTest, AFailedCommitLeavesTheEarlierListInPlace) {
   { JumpListBuilder builder(L"App"); }
@@ -146,6 +161,29 @@ TEST_F(JumpListBuilderTest, AFailedCommitLeavesTheEarlierListInPlace) {
   }
   EXPECT_EQ(Stored(L"App"), (testing::StoredList{L"App", {}, {}}));
   EXPECT_EQ(StoreFileCount(), 1u);
+}
+
+// An abandoned list is given up, not committed, whether or not the Shell takes the abort, and
+// whether or not the list was ever begun; every reference is still released (see TearDown).
+TEST_F(JumpListBuilderTest, AnAbandonedListLeavesTheStoredOneAsItWas) {
+  {
+    JumpListBuilder builder(L"App");
+    File(builder, L"Old", L"t");
+  }
+  const auto before = Stored(L"App");
+  for (const char* plan : {"", "AbortList", "BeginList"}) {
+    FailCalls(plan);
+    {
+      JumpListBuilder builder(L"App");
+      File(builder, L"New", L"t");
+      FileSeparator(builder, L"-");
+      builder.AbandonJumpList();
+    }
+    EXPECT_EQ(Stored(L"App"), before) << plan;
+    EXPECT_EQ(StoreFileCount(), 1u) << plan;
+    EXPECT_EQ(CallCount(Operation::CommitList), 0u) << plan;
+    EXPECT_EQ(CallCount(Operation::AbortList), std::string(plan) == "BeginList" ? 0u : 1u) << plan;
+  }
 }
 
 }  // namespace

@@ -10,5 +10,5 @@
 #include <shobjidl.h>
 #include <windows.h>
 #else
-#include "platform/posix/com_subset.h"
+#include "platform/com_subset-posix.h"
 #endif

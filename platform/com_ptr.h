@@ -1,9 +1,10 @@
-// Owners for COM references, PROPVARIANT values and the COM apartment. Each releases what it holds
-// exactly once; there is deliberately no operator& and no implicit conversion to the raw pointer,
-// so handing out an address always goes through put(), which says that the old value is dropped.
+// The owner of one COM reference. It releases what it holds exactly once; there is deliberately no
+// operator& and no implicit conversion to the raw pointer, so every way in or out says what happens
+// to the reference: put() drops the old one for a call that returns a new one, attach() takes one
+// over, copy_from() adds one to a borrowed pointer, detach() hands it over, copy_to() hands out an
+// extra one.
 #pragma once
 
-#include <string>
 #include <utility>
 
 #include "platform/com.h"
@@ -38,60 +39,34 @@ class ComPtr {
   }
   void** put_void() { return reinterpret_cast<void**>(put()); }
 
-  void reset() {
+  void reset() noexcept {
     if (Interface* old = std::exchange(pointer_, nullptr)) old->Release();
+  }
+
+  // Takes over a reference that the caller owned.
+  void attach(Interface* owned) noexcept {
+    reset();
+    pointer_ = owned;
+  }
+
+  // Holds a reference of its own to a borrowed pointer.
+  void copy_from(Interface* borrowed) noexcept {
+    if (borrowed) borrowed->AddRef();
+    reset();
+    pointer_ = borrowed;
+  }
+
+  // Hands the reference over to the caller, who must release it.
+  [[nodiscard]] Interface* detach() noexcept { return std::exchange(pointer_, nullptr); }
+
+  // Hands out a new reference of the caller's own and keeps this one.
+  void copy_to(Interface** out) const noexcept {
+    if (pointer_) pointer_->AddRef();
+    *out = pointer_;
   }
 
  private:
   Interface* pointer_ = nullptr;
-};
-
-// A PROPVARIANT that starts out VT_EMPTY and is cleared when it goes away.
-class PropVariantValue {
- public:
-  PropVariantValue() { PropVariantInit(&value_); }
-  PropVariantValue(const PropVariantValue&) = delete;
-  PropVariantValue& operator=(const PropVariantValue&) = delete;
-  ~PropVariantValue() { PropVariantClear(&value_); }
-
-  const PROPVARIANT& get() const { return value_; }
-
-  // A VT_LPWSTR holding a task-memory copy of text; on failure the value stays VT_EMPTY.
-  HRESULT SetString(const std::wstring& text) {
-    PropVariantClear(&value_);
-    LPWSTR copy = nullptr;
-    const HRESULT hr = SHStrDupW(text.c_str(), &copy);
-    if (FAILED(hr)) return hr;
-    value_.vt = VT_LPWSTR;
-    value_.pwszVal = copy;
-    return hr;
-  }
-
-  void SetBool(bool flag) {
-    PropVariantClear(&value_);
-    value_.vt = VT_BOOL;
-    value_.boolVal = flag ? VARIANT_TRUE : VARIANT_FALSE;
-  }
-
- private:
-  PROPVARIANT value_;
-};
-
-// A single-threaded apartment for the lifetime of the object. Leaves it only if entering worked;
-// S_FALSE (already entered on this thread) counts as entered and must be balanced too.
-class ComApartment {
- public:
-  ComApartment() : result_(CoInitialize(nullptr)) {}
-  ComApartment(const ComApartment&) = delete;
-  ComApartment& operator=(const ComApartment&) = delete;
-  ~ComApartment() {
-    if (SUCCEEDED(result_)) CoUninitialize();
-  }
-
-  bool entered() const { return SUCCEEDED(result_); }
-
- private:
-  HRESULT result_;
 };
 
 }  // namespace corvane

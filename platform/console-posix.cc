@@ -1,4 +1,5 @@
 // Standard input on POSIX hosts, made to behave as the Windows C runtime's text mode.
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,7 +17,12 @@ class RawStandardInput : public ByteInput {
     while (true) {
       const ssize_t count = ::read(STDIN_FILENO, buffer, capacity);
       if (count >= 0) return static_cast<long>(count);
-      if (errno != EINTR) return -1;
+      if (errno == EINTR) continue;
+      // A caller may hand over its input in non-blocking mode: that is no end of the input, so
+      // wait until there is something to read (or the writer has gone) and read again.
+      if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+      pollfd readable{STDIN_FILENO, POLLIN, 0};
+      if (::poll(&readable, 1, -1) < 0 && errno != EINTR) return -1;
     }
   }
 };

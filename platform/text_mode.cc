@@ -27,7 +27,9 @@ bool TextModeInput::Refill() {
 long TextModeInput::Read(unsigned char* buffer, std::size_t capacity) {
   std::size_t written = 0;
   while (written < capacity) {
-    if (begin_ == end_ && !Refill()) break;
+    // What has arrived is handed over at once: input typed at a terminal or written into a pipe
+    // that stays open must not wait for more before its lines are answered.
+    if (begin_ == end_ && (written > 0 || !Refill())) break;
     // Bytes that no rule touches go over in one copy, up to the first CR or Ctrl-Z.
     const unsigned char* start = block_ + begin_;
     std::size_t plain = std::min(end_ - begin_, capacity - written);
@@ -52,7 +54,8 @@ long TextModeInput::Read(unsigned char* buffer, std::size_t capacity) {
     }
     ++begin_;
     if (byte == kCarriageReturn) {
-      // A CR at the end of a block needs the next block to know whether an LF follows.
+      // A CR at the end of a block needs the next block to know whether an LF follows: the one
+      // read that waits for more, as the Windows runtime's does.
       if (begin_ == end_) Refill();
       if (begin_ < end_ && block_[begin_] == kLineFeed) {
         ++begin_;

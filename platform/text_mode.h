@@ -1,5 +1,6 @@
 // The Windows C runtime's text-mode reading rules, for hosts whose streams have no text mode:
 // CR LF becomes LF, a lone CR stays, and byte 26 ends input that does not come from a terminal.
+// A read returns what the raw input has given so far, as the runtime's _read does.
 #pragma once
 
 #include <cstddef>

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "tests/support/shell_fixture.h"
+#include "tests/support/case_names.h"
+#include "tests/support/chunked_input.h"
+#include "tests/support/memory_streams.h"
 
 namespace corvane {
 namespace {
@@ -60,6 +63,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextModeTest,
                                                         "ab\x1a"
                                                         "cd\n"},
                                            TextModeCase{"\xff\xfe\n", true, "\xff\xfe\n"}));
+
+struct ArrivalCase {
+  const char* name;
+  std::vector<std::string> chunks;  // as the raw input gives them
+  std::vector<std::string> reads;   // what each read must return, however much room it offers
+};
+
+class TextModeArrivalTest : public ::testing::TestWithParam<ArrivalCase> {};
+
+// A read that waited for more than has arrived would leave a user at a terminal, or a caller
+// on an open pipe, without an answer.
+TEST_P(TextModeArrivalTest, ReturnsWhatHasArrived) {
+  testing::ChunkedInput raw(GetParam().chunks);
+  TextModeInput input(raw, /*ends_at_ctrl_z=*/true);
+  for (const std::string& expected : GetParam().reads) {
+    unsigned char buffer[64];
+    const long count = input.Read(buffer, sizeof buffer);
+    ASSERT_GT(count, 0) << "expected " << expected;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(count)),
+              expected);
+  }
+  unsigned char buffer[64];
+  EXPECT_EQ(input.Read(buffer, sizeof buffer), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextModeArrivalTest,
+    ::testing::Values(
+        ArrivalCase{"each chunk on its own", {"ab\n", "cd", "e\n"}, {"ab\n", "cd", "e\n"}},
+        ArrivalCase{"a CR at the end waits for the next byte", {"a\r", "\nb", "c"}, {"a\nb", "c"}},
+        ArrivalCase{"and keeps the CR when no LF follows", {"a\r", "b\n", "c"}, {"a\rb\n", "c"}},
+        ArrivalCase{"a CR after a CR waits again", {"a\r", "\r", "\n"}, {"a\r\n"}},
+        ArrivalCase{"Ctrl-Z ends the input at once", {"a\x1a", "b\n"}, {"a"}}),
+    testing::NameOfCase());
 
 class FailingInput : public ByteInput {
  public:

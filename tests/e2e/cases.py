@@ -1,6 +1,7 @@
 """The end-to-end case table: bytes in on standard input, bytes out on standard output, the exit
 status, and the lists the shell stand-in stored. Every host runs the same table; standard output is
 written here with LF line ends, and hosts whose text mode writes CR LF expect that instead."""
+import json
 
 USAGE = (
     b"Usage:\n"
@@ -53,6 +54,8 @@ def link(path, arguments, title):
 
 
 SEPARATOR = {"separator": True}
+OLD_LIST = (b'{"appid": "App", "categories": [{"name": "Old", "items": [{"path": "p", '
+            b'"arguments": "a", "title": "t"}]}], "tasks": []}\n')
 
 
 def stored(app_id, categories=(), tasks=()):
@@ -97,8 +100,8 @@ CASES = [
     dict(name="CR LF line ends read as LF", args=["Contoso.GM.Readme.1"],
          stdin=EXAMPLE.replace(b"\n", b"\r\n"), stdout=b"",
          store={"Contoso.GM.Readme.1": EXAMPLE_LIST}),
-    dict(name="empty input commits an empty list", args=["App"], stdin=b"", stdout=b"",
-         store={"App": stored("App")}),
+    dict(name="empty input commits an empty list, replacing the stored one", args=["App"],
+         before={"App": OLD_LIST}, stdin=b"", stdout=b"", store={"App": stored("App")}),
     dict(name="end of input without exit commits as exit would", args=["Contoso.GM.Readme.1"],
          stdin=EXAMPLE.replace(b"exit\n", b"")[:-1], stdout=b"",
          store={"Contoso.GM.Readme.1": EXAMPLE_LIST}),
@@ -177,13 +180,67 @@ CASES = [
     dict(name="a broken pipe on standard output still commits", args=["App"], hosts=["native", "wine"],
          stdout_mode="broken", stdin=b"bad line\n" * 1000 + b"item A,p,a,t\n", stdout=b"",
          store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
-    dict(name="closed standard input commits an empty list", args=["App"], hosts=["native", "wine"],
-         stdin_mode="closed", stdin=b"", stdout=b"", store={"App": stored("App")}),
+    dict(name="a closed standard input keeps the stored list", args=["App"],
+         hosts=["native", "wine"], stdin_mode="closed", before={"App": OLD_LIST}, stdin=b"",
+         stdout=b"", store={"App": json.loads(OLD_LIST)}),
+    dict(name="a read error keeps the stored list: standard input is a folder", args=["App"],
+         hosts=["native", "wine"], stdin_mode="directory", before={"App": OLD_LIST}, stdin=b"",
+         stdout=b"", store={"App": json.loads(OLD_LIST)}),
+    # msvcrt's _read has no non-blocking mode to meet.
+    dict(name="a non-blocking pipe written in two parts is read whole", args=["App"],
+         hosts=["native"], stdin_mode="nonblocking", before={"App": OLD_LIST},
+         stdin=b"item A,p,a,t\nitem B,p,a,t\n", stdout=b"",
+         store={"App": stored("App", [("A", [link("p", "a", "t")]), ("B", [link("p", "a", "t")])])}),
     dict(name="SIGINT before the end of input commits nothing", args=["App"], hosts=["native"],
          signal="INT", status=-2, before={"App": b'{"appid": "App", "categories": [], "tasks": []}\n'},
          stdin=b"item A,p,a,t\n", stdout=b"", store={"App": stored("App")}),
     dict(name="SIGTERM before the end of input commits nothing", args=["App"], hosts=["native"],
          signal="TERM", status=-15, stdin=b"item A,p,a,t\n", stdout=b"", store={}),
+]
+
+# --- Input that stays open -------------------------------------------------------------------
+# `open_input` is written step by step into standard input, which stays open throughout: each step
+# writes its bytes, then waits for `answer` (what standard output must hold by then, in full) or
+# for `pause` seconds. `ending` is "exit" (the process must end by itself while its input is still
+# open) or "eof" (the input then ends: the pipe is closed, or Ctrl-D is typed at the start of a
+# line). `stdin_kinds` lists how the input is given: "pipe", and "tty", a pseudo-terminal with echo
+# and the job-control keys off (Linux only); default both. `stdout` and `store` are checked at the
+# end as for every case.
+CASES += [
+    dict(name="a malformed line is answered while the input stays open", args=["App"],
+         open_input=[dict(write=b"bogus\n", answer=b"Unknown command: bogus\n" + UNKNOWN_TAIL),
+                     dict(write=b"item A\n", answer=b"Unknown command: bogus\n" + UNKNOWN_TAIL +
+                          ITEM_GUIDANCE),
+                     dict(write=b"item A,p,a,t\nexit\n")],
+         ending="exit", stdout=b"Unknown command: bogus\n" + UNKNOWN_TAIL + ITEM_GUIDANCE,
+         store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
+    dict(name="exit ends the run and commits while the input stays open", args=["App"],
+         open_input=[dict(write=b"item A,p,a,t\nseparator -\nexit\n")], ending="exit",
+         stdout=b"", store={"App": stored("App", [("A", [link("p", "a", "t")])], [SEPARATOR])}),
+    dict(name="lines after exit change nothing, in the same write or a later one", args=["App"],
+         open_input=[dict(write=b"item A,p,a,t\nexit\nitem B,p,a,t\nbogus\n"),
+                     dict(write=b"item C,p,a,t\nbogus\n")],
+         ending="exit", stdout=b"", store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
+    dict(name="the end of the input commits what came before it", args=["App"],
+         open_input=[dict(write=b"item A,p,a,t\n", pause=0.2)], ending="eof", stdout=b"",
+         store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
+    # At a terminal the terminal itself turns Enter's CR into LF, so CR rows are for pipes.
+    dict(name="a CR at the end of one write meets the LF of the next", args=["App"],
+         stdin_kinds=["pipe"],
+         open_input=[dict(write=b"item A,p,a,t\r", pause=0.3), dict(write=b"\nbogus\r", pause=0.3),
+                     dict(write=b"x\n", answer=b"Unknown command: bogus\rx\n" + UNKNOWN_TAIL),
+                     dict(write=b"exit\n")],
+         ending="exit", stdout=b"Unknown command: bogus\rx\n" + UNKNOWN_TAIL,
+         store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
+    dict(name="Ctrl-Z ends piped input that stays open", args=["App"], stdin_kinds=["pipe"],
+         open_input=[dict(write=b"item A,p,a,t\n\x1aitem B,p,a,t\n")], ending="exit",
+         stdout=b"", store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
+    dict(name="Ctrl-Z is an ordinary character at a terminal", args=["App"], stdin_kinds=["tty"],
+         open_input=[dict(write=b"bogus\x1a\n",
+                          answer=b"Unknown command: bogus\x1a\n" + UNKNOWN_TAIL),
+                     dict(write=b"exit\n")],
+         ending="exit", stdout=b"Unknown command: bogus\x1a\n" + UNKNOWN_TAIL,
+         store={"App": stored("App")}),
 ]
 
 # --- Wine only --------------------------------------------------------------------------------

@@ -14,6 +14,8 @@ import signal
 import subprocess
 import sys
 import tempfile
+import termios
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -77,7 +79,17 @@ def run_process_case(host, case, env):
     command = host.command(case["args"])
     if "address_limit" in case:
         command = ["prlimit", "--as=%d" % case["address_limit"], "--"] + command
-    stdin = subprocess.DEVNULL if case.get("stdin_mode") == "closed" else subprocess.PIPE
+    stdin_mode = case.get("stdin_mode")
+    stdin = subprocess.DEVNULL if stdin_mode == "closed" else subprocess.PIPE
+    directory = nonblocking_read = nonblocking_write = None
+    if stdin_mode == "directory":
+        directory = os.open(os.path.dirname(os.path.abspath(__file__)), os.O_RDONLY)
+        stdin = directory
+    elif stdin_mode == "nonblocking":
+        # The flag belongs to the pipe's open file, which the process shares.
+        nonblocking_read, nonblocking_write = os.pipe()
+        os.set_blocking(nonblocking_read, False)
+        stdin = nonblocking_read
     stdout_mode = case.get("stdout_mode", "pipe")
     closed = {0} if case.get("stdin_mode") == "closed" else set()
     if stdout_mode == "closed":
@@ -97,8 +109,18 @@ def run_process_case(host, case, env):
                                env=env, preexec_fn=close_streams if closed else None)
     if broken_write is not None:
         os.close(broken_write)
+    for fd in (directory, nonblocking_read):
+        if fd is not None:
+            os.close(fd)
     try:
-        if process.stdin:
+        if nonblocking_write is not None:
+            # Two parts with a pause between them: the read in between finds the pipe empty.
+            half = len(case["stdin"]) // 2
+            os.write(nonblocking_write, case["stdin"][:half])
+            time.sleep(0.3)
+            os.write(nonblocking_write, case["stdin"][half:])
+            os.close(nonblocking_write)
+        elif process.stdin:
             try:
                 process.stdin.write(case["stdin"])
                 process.stdin.flush()
@@ -123,10 +145,111 @@ def run_process_case(host, case, env):
     return Result(process.returncode, stdout_bytes, stderr_bytes)
 
 
+class OutputCollector:
+    """Reads a process's standard output as it comes, so that a test can wait for an answer while
+    the process is still running."""
+
+    def __init__(self, stream):
+        self.data = b""
+        self._changed = threading.Condition()
+        self._thread = threading.Thread(target=self._read, args=(stream,), daemon=True)
+        self._thread.start()
+
+    def _read(self, stream):
+        while True:
+            chunk = os.read(stream.fileno(), 65536)
+            with self._changed:
+                if not chunk:
+                    self._changed.notify_all()
+                    return
+                self.data += chunk
+                self._changed.notify_all()
+
+    def wait_for(self, expected, timeout):
+        with self._changed:
+            return self._changed.wait_for(lambda: self.data == expected or
+                                          not expected.startswith(self.data), timeout)
+
+    def finish(self, timeout):
+        self._thread.join(timeout)
+        return self.data
+
+
+def open_terminal():
+    """A pseudo-terminal in canonical mode, as a user's would be, but with echo off, so that the
+    output holds only what the tool wrote, and with the job-control keys off, so that a byte
+    reaches the tool instead of stopping it. Returns (the side the test types into, the side
+    the process reads)."""
+    typing, reading = os.openpty()
+    attributes = termios.tcgetattr(reading)
+    attributes[3] &= ~(termios.ECHO | termios.ECHONL | termios.ISIG)
+    termios.tcsetattr(reading, termios.TCSANOW, attributes)
+    return typing, reading
+
+
+def run_open_input_case(host, case, env, kind):
+    """Writes the case's steps into standard input that stays open, checking each answer as it
+    comes and whether the process ends by itself at "exit"."""
+    problems = []
+    if kind == "tty":
+        typing, reading = open_terminal()
+        stdin = reading
+    else:
+        stdin = subprocess.PIPE
+    process = subprocess.Popen(host.command(case["args"]), stdin=stdin, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, env=env, start_new_session=True)
+    if kind == "tty":
+        os.close(reading)
+        write = lambda data: os.write(typing, data)  # noqa: E731
+    else:
+        def write(data):
+            process.stdin.write(data)
+            process.stdin.flush()
+    output = OutputCollector(process.stdout)
+    errors = OutputCollector(process.stderr)
+    line_end = host.line_end
+    try:
+        for step in case["open_input"]:
+            try:
+                write(step["write"])
+            except (BrokenPipeError, OSError):
+                pass  # the process may already have ended at "exit"
+            if "answer" in step:
+                expected = step["answer"].replace(b"\n", line_end)
+                if not output.wait_for(expected, 20) or output.data != expected:
+                    problems.append("while the input was open, expected the answer %r, got %r" %
+                                    (expected, output.data))
+                    break
+            time.sleep(step.get("pause", 0))
+        if case["ending"] == "exit" and not problems:
+            try:
+                process.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                problems.append("did not end at exit while its input stayed open")
+        if process.poll() is None:
+            if kind == "tty":
+                write(b"\x04")  # Ctrl-D at the start of a line
+            else:
+                process.stdin.close()
+        process.wait(timeout=60)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        if kind == "tty":
+            os.close(typing)
+        elif not process.stdin.closed:
+            try:
+                process.stdin.close()
+            except BrokenPipeError:
+                pass
+    return problems, Result(process.returncode, output.finish(10), errors.finish(10))
+
+
 HOSTS = {"native": NativeHost, "wine": WineHost}
 
 
-def check_case(host, case, work):
+def check_case(host, case, work, stdin_kind=None):
     """Returns a list of problems, empty when the case passed."""
     store = os.path.join(work, "store")
     os.makedirs(store)
@@ -156,7 +279,10 @@ def check_case(host, case, work):
             os.utime(os.path.join(store, name), (aged, aged))
     env.update(case.get("env", {}))
     process_keys = {"stdin_mode", "stdout_mode", "address_limit", "signal", "stdin_tail_mib"}
-    if process_keys & set(case):
+    problems = []
+    if "open_input" in case:
+        problems, result = run_open_input_case(host, case, env, stdin_kind)
+    elif process_keys & set(case):
         result = run_process_case(host, case, env)
     elif "command_line" in case:
         result = host.run_command_line(case["command_line"], case["stdin"], env)
@@ -192,6 +318,16 @@ def check_case(host, case, work):
     return problems
 
 
+def runs_of(table):
+    """Each case once, and each open-input case once for every kind of standard input it names."""
+    for case in table:
+        if "open_input" in case:
+            for kind in case.get("stdin_kinds", ["pipe", "tty"]):
+                yield case, kind
+        else:
+            yield case, None
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
@@ -205,28 +341,34 @@ def main():
     host = HOSTS[options.host](os.path.abspath(options.exe))
     passed = failed = skipped = 0
     try:
-        for case in cases.CASES:
-            if options.pattern not in case["name"]:
+        for case, stdin_kind in runs_of(cases.CASES):
+            name = case["name"] + (" [%s]" % stdin_kind if stdin_kind else "")
+            if options.pattern not in name:
                 continue
             if host.name not in case.get("hosts", [host.name]):
                 continue
             if options.no_address_limit and "address_limit" in case:
                 skipped += 1
-                print("skip %s (no address-space limit in this build)" % case["name"])
+                print("skip %s (no address-space limit in this build)" % name)
+                continue
+            if stdin_kind == "tty" and host.name != "native":
+                skipped += 1
+                print("skip %s (a pseudo-terminal is no Windows console: the tmux check types at "
+                      "Wine's console instead)" % name)
                 continue
             work = tempfile.mkdtemp(prefix="corvane-e2e-")
             try:
-                problems = check_case(host, case, work)
+                problems = check_case(host, case, work, stdin_kind)
             finally:
                 shutil.rmtree(work, ignore_errors=True)
             if problems:
                 failed += 1
-                print("FAIL %s" % case["name"])
+                print("FAIL %s" % name)
                 for problem in problems:
                     print("  " + problem)
             else:
                 passed += 1
-                print("ok   %s" % case["name"])
+                print("ok   %s" % name)
     finally:
         host.close()
     print("%d passed, %d failed" % (passed, failed) + (", %d skipped" % skipped if skipped else ""))

@@ -17,12 +17,11 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+sys.path.insert(0, HERE)
 import cases  # noqa: E402
+from system_dlls import SYSTEM_DLLS  # noqa: E402
 from wine_host import WineHost, windows_path  # noqa: E402
 
-# DLLs that every Windows has; the compiler's runtime DLLs are not among them.
-SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll", "shell32.dll",
-               "shlwapi.dll", "user32.dll", "advapi32.dll"}
 RT_MANIFEST = 24
 IMAGE_FILE_MACHINE_I386 = 0x14C
 IMAGE_FILE_DLL = 0x2000
@@ -162,6 +161,8 @@ BINARY_CHECKS = [
      only_system_dlls),
     ("the stand-in exports the two in-process server entries", "corvane-shell-standin.dll",
      lambda pe: sorted(pe.exports()) == ["DllCanUnloadNow", "DllGetClassObject"]),
+    ("the unit-test program imports only Windows system DLLs",
+     os.path.join("tests", "corvane_tests.exe"), only_system_dlls),
 ]
 
 

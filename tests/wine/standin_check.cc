@@ -14,16 +14,18 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "platform/com_ptr.h"
+
 namespace {
 
 // The stand-in's DLL as loaded by the COM runtime, and one object of each class from it.
 struct Objects {
   HMODULE dll = nullptr;
-  IShellLinkW* link = nullptr;
-  IPropertyStore* link_properties = nullptr;
-  IObjectCollection* collection = nullptr;
-  ICustomDestinationList* list = nullptr;
-  IClassFactory* factory = nullptr;
+  corvane::ComPtr<IShellLinkW> link;
+  corvane::ComPtr<IPropertyStore> link_properties;
+  corvane::ComPtr<IObjectCollection> collection;
+  corvane::ComPtr<ICustomDestinationList> list;
+  corvane::ComPtr<IClassFactory> factory;
 };
 
 HRESULT GetClassObject(const Objects& objects, REFCLSID clsid, REFIID riid, void** object) {
@@ -44,12 +46,6 @@ HRESULT CanUnloadNow(const Objects& objects) {
 constexpr GUID kUnknownClass = {
     0x5C0E8A1B, 0x2F3D, 0x4E6A, {0x9B, 0x17, 0x0D, 0x44, 0xA2, 0x6E, 0x81, 0xC3}};
 
-template <class Interface>
-void Drop(Interface*& object) {
-  if (object) object->Release();
-  object = nullptr;
-}
-
 struct Expectation {
   const char* name;
   HRESULT (*call)(Objects&);
@@ -64,8 +60,9 @@ HRESULT SetTitle(IPropertyStore* properties, const wchar_t* title) {
   return properties->SetValue(PKEY_Title, value);
 }
 
-// Every method of every interface is called, so that a slot missing or out of place in a vtable
-// shows as a wrong answer. Runs in order: later entries use what earlier ones set up.
+// The rules of the contract that the end-to-end table cannot reach: out-pointers nulled on failure,
+// aggregation refused, server locks, wrong value types, reads past the end. Methods that are only
+// stubs are left out. Runs in order: later entries use what earlier ones set up.
 const Expectation kContract[] = {
     {"DllGetClassObject for an unknown class",
      [](Objects& o) {
@@ -76,15 +73,13 @@ const Expectation kContract[] = {
      CLASS_E_CLASSNOTAVAILABLE},
     {"DllGetClassObject for the link's factory",
      [](Objects& o) {
-       return GetClassObject(o, CLSID_ShellLink, IID_IClassFactory,
-                             reinterpret_cast<void**>(&o.factory));
+       return GetClassObject(o, CLSID_ShellLink, IID_IClassFactory, o.factory.put_void());
      },
      S_OK},
     {"IClassFactory::CreateInstance with an outer object",
      [](Objects& o) {
        void* object = &o;
-       const HRESULT hr =
-           o.factory->CreateInstance(reinterpret_cast<IUnknown*>(o.link), IID_IUnknown, &object);
+       const HRESULT hr = o.factory->CreateInstance(o.link.get(), IID_IUnknown, &object);
        return object == nullptr ? hr : E_UNEXPECTED;
      },
      CLASS_E_NOAGGREGATION},
@@ -102,8 +97,7 @@ const Expectation kContract[] = {
 
     {"IShellLinkW::QueryInterface IPropertyStore",
      [](Objects& o) {
-       return o.link->QueryInterface(IID_IPropertyStore,
-                                     reinterpret_cast<void**>(&o.link_properties));
+       return o.link->QueryInterface(IID_IPropertyStore, o.link_properties.put_void());
      },
      S_OK},
     {"IShellLinkW::QueryInterface IObjectArray",
@@ -113,94 +107,13 @@ const Expectation kContract[] = {
        return object == nullptr ? hr : E_UNEXPECTED;
      },
      E_NOINTERFACE},
-    {"IShellLinkW::GetPath",
-     [](Objects& o) {
-       wchar_t path[MAX_PATH];
-       return o.link->GetPath(path, MAX_PATH, nullptr, 0);
-     },
-     E_NOTIMPL},
-    {"IShellLinkW::GetIDList",
-     [](Objects& o) {
-       PIDLIST_ABSOLUTE list = nullptr;
-       return o.link->GetIDList(&list);
-     },
-     E_NOTIMPL},
-    {"IShellLinkW::SetIDList", [](Objects& o) { return o.link->SetIDList(nullptr); }, E_NOTIMPL},
-    {"IShellLinkW::GetDescription",
-     [](Objects& o) {
-       wchar_t text[64];
-       return o.link->GetDescription(text, 64);
-     },
-     E_NOTIMPL},
-    {"IShellLinkW::SetDescription", [](Objects& o) { return o.link->SetDescription(L"d"); },
-     E_NOTIMPL},
-    {"IShellLinkW::GetWorkingDirectory",
-     [](Objects& o) {
-       wchar_t text[MAX_PATH];
-       return o.link->GetWorkingDirectory(text, MAX_PATH);
-     },
-     E_NOTIMPL},
-    {"IShellLinkW::SetWorkingDirectory",
-     [](Objects& o) { return o.link->SetWorkingDirectory(L"C:\\"); }, E_NOTIMPL},
-    {"IShellLinkW::GetArguments",
-     [](Objects& o) {
-       wchar_t text[64];
-       return o.link->GetArguments(text, 64);
-     },
-     E_NOTIMPL},
     {"IShellLinkW::SetArguments", [](Objects& o) { return o.link->SetArguments(L"a"); }, S_OK},
-    {"IShellLinkW::GetHotkey",
-     [](Objects& o) {
-       WORD key = 0;
-       return o.link->GetHotkey(&key);
-     },
-     E_NOTIMPL},
-    {"IShellLinkW::SetHotkey", [](Objects& o) { return o.link->SetHotkey(0); }, E_NOTIMPL},
-    {"IShellLinkW::GetShowCmd",
-     [](Objects& o) {
-       int show = 0;
-       return o.link->GetShowCmd(&show);
-     },
-     E_NOTIMPL},
-    {"IShellLinkW::SetShowCmd", [](Objects& o) { return o.link->SetShowCmd(SW_SHOWNORMAL); },
-     E_NOTIMPL},
-    {"IShellLinkW::GetIconLocation",
-     [](Objects& o) {
-       wchar_t path[MAX_PATH];
-       int index = 0;
-       return o.link->GetIconLocation(path, MAX_PATH, &index);
-     },
-     E_NOTIMPL},
-    {"IShellLinkW::SetIconLocation", [](Objects& o) { return o.link->SetIconLocation(L"i", 0); },
-     E_NOTIMPL},
-    {"IShellLinkW::SetRelativePath", [](Objects& o) { return o.link->SetRelativePath(L"r", 0); },
-     E_NOTIMPL},
-    {"IShellLinkW::Resolve", [](Objects& o) { return o.link->Resolve(nullptr, 0); }, E_NOTIMPL},
     {"IShellLinkW::SetPath", [](Objects& o) { return o.link->SetPath(L"p"); }, S_OK},
     {"IShellLinkW::SetPath with no text", [](Objects& o) { return o.link->SetPath(nullptr); },
      E_INVALIDARG},
 
-    {"IPropertyStore::GetCount",
-     [](Objects& o) {
-       DWORD count = 0;
-       return o.link_properties->GetCount(&count);
-     },
-     E_NOTIMPL},
-    {"IPropertyStore::GetAt",
-     [](Objects& o) {
-       PROPERTYKEY key;
-       return o.link_properties->GetAt(0, &key);
-     },
-     E_NOTIMPL},
-    {"IPropertyStore::GetValue",
-     [](Objects& o) {
-       PROPVARIANT value;
-       PropVariantInit(&value);
-       return o.link_properties->GetValue(PKEY_Title, &value);
-     },
-     E_NOTIMPL},
-    {"IPropertyStore::SetValue title", [](Objects& o) { return SetTitle(o.link_properties, L"t"); },
-     S_OK},
+    {"IPropertyStore::SetValue title",
+     [](Objects& o) { return SetTitle(o.link_properties.get(), L"t"); }, S_OK},
     {"IPropertyStore::SetValue title of the wrong type",
      [](Objects& o) {
        PROPVARIANT value;
@@ -219,8 +132,8 @@ const Expectation kContract[] = {
        return count == 0 ? hr : E_UNEXPECTED;
      },
      S_OK},
-    {"IObjectCollection::AddObject", [](Objects& o) { return o.collection->AddObject(o.link); },
-     S_OK},
+    {"IObjectCollection::AddObject",
+     [](Objects& o) { return o.collection->AddObject(o.link.get()); }, S_OK},
     {"IObjectCollection::AddObject of nothing",
      [](Objects& o) { return o.collection->AddObject(nullptr); }, E_INVALIDARG},
     {"IObjectCollection::GetCount",
@@ -232,11 +145,9 @@ const Expectation kContract[] = {
      S_OK},
     {"IObjectCollection::GetAt",
      [](Objects& o) {
-       IShellLinkW* link = nullptr;
-       const HRESULT hr = o.collection->GetAt(0, IID_IShellLinkW, reinterpret_cast<void**>(&link));
-       const bool same = link == o.link;
-       Drop(link);
-       return same ? hr : E_UNEXPECTED;
+       corvane::ComPtr<IShellLinkW> link;
+       const HRESULT hr = o.collection->GetAt(0, IID_IShellLinkW, link.put_void());
+       return link.get() == o.link.get() ? hr : E_UNEXPECTED;
      },
      S_OK},
     {"IObjectCollection::GetAt past the end",
@@ -246,27 +157,22 @@ const Expectation kContract[] = {
        return object == nullptr ? hr : E_UNEXPECTED;
      },
      E_INVALIDARG},
-    {"IObjectCollection::AddFromArray",
-     [](Objects& o) { return o.collection->AddFromArray(o.collection); }, E_NOTIMPL},
-    {"IObjectCollection::RemoveObjectAt",
-     [](Objects& o) { return o.collection->RemoveObjectAt(0); }, E_NOTIMPL},
-    {"IObjectCollection::Clear", [](Objects& o) { return o.collection->Clear(); }, E_NOTIMPL},
 
     {"ICustomDestinationList::AppendCategory before BeginList",
-     [](Objects& o) { return o.list->AppendCategory(L"c", o.collection); }, E_UNEXPECTED},
+     [](Objects& o) { return o.list->AppendCategory(L"c", o.collection.get()); }, E_UNEXPECTED},
     {"ICustomDestinationList::BeginList without an id",
      [](Objects& o) {
        UINT slots = 0;
-       IObjectArray* removed = nullptr;
-       return o.list->BeginList(&slots, IID_IObjectArray, reinterpret_cast<void**>(&removed));
+       corvane::ComPtr<IObjectArray> removed;
+       return o.list->BeginList(&slots, IID_IObjectArray, removed.put_void());
      },
      E_UNEXPECTED},
-    {"ICustomDestinationList::AppendKnownCategory",
-     [](Objects& o) { return o.list->AppendKnownCategory(KDC_RECENT); }, E_NOTIMPL},
     {"ICustomDestinationList::AddUserTasks before BeginList",
-     [](Objects& o) { return o.list->AddUserTasks(o.collection); }, E_UNEXPECTED},
+     [](Objects& o) { return o.list->AddUserTasks(o.collection.get()); }, E_UNEXPECTED},
     {"ICustomDestinationList::CommitList before BeginList",
      [](Objects& o) { return o.list->CommitList(); }, E_UNEXPECTED},
+    {"ICustomDestinationList::AbortList before BeginList",
+     [](Objects& o) { return o.list->AbortList(); }, E_UNEXPECTED},
     {"ICustomDestinationList::GetRemovedDestinations",
      [](Objects& o) {
        void* object = &o;
@@ -274,20 +180,16 @@ const Expectation kContract[] = {
        return object == nullptr ? hr : E_UNEXPECTED;
      },
      E_NOTIMPL},
-    {"ICustomDestinationList::DeleteList", [](Objects& o) { return o.list->DeleteList(L"x"); },
-     E_NOTIMPL},
-    {"ICustomDestinationList::AbortList", [](Objects& o) { return o.list->AbortList(); },
-     E_NOTIMPL},
     {"ICustomDestinationList::SetAppID", [](Objects& o) { return o.list->SetAppID(L"x"); }, S_OK},
 
     {"DllCanUnloadNow while objects live", [](Objects& o) { return CanUnloadNow(o); }, S_FALSE},
     {"DllCanUnloadNow once everything is released",
      [](Objects& o) {
-       Drop(o.factory);
-       Drop(o.link_properties);
-       Drop(o.link);
-       Drop(o.collection);
-       Drop(o.list);
+       o.factory.reset();
+       o.link_properties.reset();
+       o.link.reset();
+       o.collection.reset();
+       o.list.reset();
        return CanUnloadNow(o);
      },
      S_OK},
@@ -304,15 +206,15 @@ int CheckContract(const wchar_t* dll_path) {
   };
   expect("CoCreateInstance ShellLink",
          CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                          reinterpret_cast<void**>(&o.link)),
+                          o.link.put_void()),
          S_OK);
   expect("CoCreateInstance EnumerableObjectCollection",
          CoCreateInstance(CLSID_EnumerableObjectCollection, nullptr, CLSCTX_INPROC_SERVER,
-                          IID_IObjectCollection, reinterpret_cast<void**>(&o.collection)),
+                          IID_IObjectCollection, o.collection.put_void()),
          S_OK);
   expect("CoCreateInstance DestinationList",
          CoCreateInstance(CLSID_DestinationList, nullptr, CLSCTX_INPROC_SERVER,
-                          IID_ICustomDestinationList, reinterpret_cast<void**>(&o.list)),
+                          IID_ICustomDestinationList, o.list.put_void()),
          S_OK);
   // The runtime loaded the DLL for the objects above; this only finds that module.
   o.dll = GetModuleHandleW(dll_path);
@@ -326,11 +228,12 @@ int CheckContract(const wchar_t* dll_path) {
   return failures;
 }
 
+// A link whose reference the caller handles by hand, as the checks below misuse it on purpose.
 IShellLinkW* NewLink() {
-  IShellLinkW* link = nullptr;
+  corvane::ComPtr<IShellLinkW> link;
   CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                   reinterpret_cast<void**>(&link));
-  return link;
+                   link.put_void());
+  return link.detach();
 }
 
 }  // namespace

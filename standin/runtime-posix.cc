@@ -1,14 +1,13 @@
 // A small COM runtime for hosts without one: apartment counting, task memory, and creation of the
 // shell stand-in's three classes. Its calls obey the stand-in's fault plan like the Shell's do.
-#include "platform/posix/runtime.h"
-
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 
 #include "platform/com.h"
-#include "platform/standin/fault_plan.h"
-#include "platform/standin/objects.h"
+#include "standin/fault_plan.h"
+#include "standin/objects.h"
+#include "standin/runtime.h"
 
 using corvane::standin::Operation;
 using corvane::standin::ShouldFail;
@@ -20,7 +19,7 @@ long g_task_memory_blocks = 0;
 
 }  // namespace
 
-long corvane::TaskMemoryBlocks() { return g_task_memory_blocks; }
+long corvane::standin::TaskMemoryBlocks() { return g_task_memory_blocks; }
 
 extern "C" {
 
@@ -79,3 +78,5 @@ HRESULT SHStrDupW(LPCWSTR source, LPWSTR* copy) {
 }
 
 }  // extern "C"
+
+bool corvane::standin::RuntimeIsOurs() { return true; }

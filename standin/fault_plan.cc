@@ -1,4 +1,4 @@
-#include "platform/standin/fault_plan.h"
+#include "standin/fault_plan.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +35,7 @@ constexpr std::string_view kOperations[] = {
     "Store:SyncFile",
     "Store:Rename",
     "Store:SyncFolder",
+    "AbortList",
 };
 // What a shell reports for a process ended by SIGKILL.
 constexpr int kExitStatus = 137;

@@ -1,4 +1,4 @@
-#include "platform/standin/sha256.h"
+#include "standin/sha256.h"
 
 #include <cstddef>
 

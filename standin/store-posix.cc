@@ -18,8 +18,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/standin/document.h"
-#include "platform/standin/fault_plan.h"
+#include "standin/document.h"
+#include "standin/fault_plan.h"
 
 namespace corvane::standin {
 

@@ -37,6 +37,7 @@ enum class Operation : unsigned char {
   StoreSyncFile,
   StoreRename,
   StoreSyncFolder,
+  AbortList,
   kCount
 };
 

@@ -1,10 +1,10 @@
-#include "platform/standin/document.h"
+#include "standin/document.h"
 
 #include <algorithm>
 #include <array>
 
-#include "platform/standin/sha256.h"
 #include "platform/unicode.h"
+#include "standin/sha256.h"
 
 namespace corvane::standin {
 

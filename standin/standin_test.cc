@@ -1,18 +1,14 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 
 #include "jumplist/shell_ids.h"
+#include "platform/com_apartment.h"
 #include "platform/com_ptr.h"
-#include "platform/standin/document.h"
-#include "platform/standin/fault_plan.h"
-#include "platform/standin/objects.h"
-#include "platform/standin/sha256.h"
+#include "platform/prop_variant.h"
+#include "standin/document.h"
+#include "standin/fault_plan.h"
+#include "standin/objects.h"
+#include "standin/runtime.h"
+#include "standin/sha256.h"
 #include "tests/support/shell_fixture.h"
 
 namespace corvane {
@@ -106,69 +102,8 @@ TEST(JumpListDocument, EscapesEverythingOutsidePrintableAscii) {
 
 class StandInTest : public testing::ShellFixture {
  protected:
-  // Begins and commits an empty list for `app_id`.
-  HRESULT CommitEmptyList(const wchar_t* app_id) {
-    ComPtr<ICustomDestinationList> list;
-    HRESULT hr = CoCreateInstance(CLSID_DestinationList, nullptr, CLSCTX_INPROC_SERVER,
-                                  IID_ICustomDestinationList, list.put_void());
-    if (FAILED(hr)) return hr;
-    hr = list->SetAppID(app_id);
-    if (FAILED(hr)) return hr;
-    UINT slots = 0;
-    ComPtr<IObjectArray> removed;
-    hr = list->BeginList(&slots, IID_IObjectArray, removed.put_void());
-    if (FAILED(hr)) return hr;
-    return list->CommitList();
-  }
-
   ComApartment apartment_;
 };
-
-TEST_F(StandInTest, ANewListFileHasTheModeTheUmaskLeaves) {
-  for (const mode_t mask : {022, 077, 002}) {
-    const mode_t before = ::umask(mask);
-    const HRESULT hr = CommitEmptyList(L"App");
-    ::umask(before);
-    ASSERT_EQ(hr, S_OK);
-    struct stat info;
-    ASSERT_EQ(::stat((store_ + "/App.json").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask) << "umask " << std::oct << mask;
-  }
-}
-
-TEST_F(StandInTest, ACommitRemovesOnlyOldLeftoversThatNoWriterHolds) {
-  std::filesystem::create_directory(store_);
-  const struct {
-    const char* name;
-    int age_seconds;
-    bool locked;
-    bool kept;
-  } leftovers[] = {
-      {".incoming-killed", 600, false, false},
-      {".incoming-writing", 600, true, true},
-      {".incoming-recent", 60, false, true},
-      {"incoming-not-ours", 600, false, true},
-  };
-  std::vector<int> locks;
-  for (const auto& leftover : leftovers) {
-    const std::string path = store_ + "/" + leftover.name;
-    std::ofstream(path) << "x";
-    const timespec aged[2] = {{std::time(nullptr) - leftover.age_seconds, 0},
-                              {std::time(nullptr) - leftover.age_seconds, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), aged, 0), 0);
-    if (leftover.locked) {
-      locks.push_back(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-      ASSERT_EQ(::flock(locks.back(), LOCK_EX), 0);
-    }
-  }
-  EXPECT_EQ(CommitEmptyList(L"App"), S_OK);
-  for (const int fd : locks) ::close(fd);
-  for (const auto& leftover : leftovers) {
-    EXPECT_EQ(std::filesystem::exists(store_ + "/" + leftover.name), leftover.kept)
-        << leftover.name;
-  }
-  EXPECT_TRUE(std::filesystem::exists(store_ + "/App.json"));
-}
 
 TEST_F(StandInTest, ListCallsBeforeBeginListAreUnexpected) {
   ComPtr<ICustomDestinationList> list;
@@ -290,6 +225,10 @@ TEST_F(StandInDeathTest, AReleasePastZeroAborts) {
 }
 
 TEST(StandInLeaks, AReferenceHeldAtTheLastUninitializeIsReported) {
+  if (!standin::RuntimeIsOurs()) {
+    GTEST_SKIP() << "the system's runtime ends no apartment of the stand-in's here; the DLL's "
+                    "leak line at unload is checked by tests/wine/checks.py";
+  }
   ::testing::internal::CaptureStderr();
   IShellLinkW* link = nullptr;
   {

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/standin/document.h"
-#include "platform/standin/fault_plan.h"
 #include "platform/unicode.h"
+#include "standin/document.h"
+#include "standin/fault_plan.h"
 
 namespace corvane::standin {
 

@@ -23,4 +23,8 @@ long LiveObjectCount();
 // memory is ours, blocks still allocated), then frees the memory of released objects.
 void EndOfApartment(long task_memory_blocks);
 
+// Frees the memory of released objects, as the end of the apartment does, where no apartment end
+// reaches the stand-in: in a test program that serves the classes itself.
+void FreeReleasedObjects();
+
 }  // namespace corvane::standin

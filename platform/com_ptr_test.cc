@@ -1,0 +1,67 @@
+#include "platform/com_ptr.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace corvane {
+namespace {
+
+// An object that only counts its references.
+class Counted final : public IUnknown {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
+  ULONG STDMETHODCALLTYPE Release() override { return --references; }
+
+  ULONG references = 1;
+};
+
+TEST(ComPtr, EachWayInOrOutKeepsTheCountRight) {
+  Counted object;
+  {
+    ComPtr<IUnknown> owner;
+    owner.attach(&object);
+    EXPECT_EQ(object.references, 1u);
+    IUnknown* handed = owner.detach();
+    EXPECT_EQ(handed, &object);
+    EXPECT_FALSE(owner);
+    owner.attach(handed);
+  }
+  EXPECT_EQ(object.references, 0u);
+
+  object.references = 1;
+  {
+    ComPtr<IUnknown> owner;
+    owner.copy_from(&object);
+    EXPECT_EQ(object.references, 2u);
+    // Copying from what it already holds must not release the object first.
+    owner.copy_from(owner.get());
+    EXPECT_EQ(object.references, 2u);
+    IUnknown* extra = nullptr;
+    owner.copy_to(&extra);
+    EXPECT_EQ(extra, &object);
+    EXPECT_EQ(object.references, 3u);
+    extra->Release();
+    ComPtr<IUnknown> moved(std::move(owner));
+    EXPECT_EQ(object.references, 2u);
+    moved.put();
+    EXPECT_EQ(object.references, 1u);
+  }
+  EXPECT_EQ(object.references, 1u);
+}
+
+TEST(ComPtr, AnEmptyOwnerCopiesOutNull) {
+  ComPtr<IUnknown> empty;
+  IUnknown* out = reinterpret_cast<IUnknown*>(0x1);
+  empty.copy_to(&out);
+  EXPECT_EQ(out, nullptr);
+  empty.copy_from(nullptr);
+  EXPECT_FALSE(empty);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,117 @@
+#include "standin/destination_list.h"
+
+#include "jumplist/shell_ids.h"
+#include "standin/fault_plan.h"
+
+namespace corvane::standin {
+
+namespace {
+
+ObjectCollection* OurCollection(IObjectArray* entries) noexcept {
+  return entries ? dynamic_cast<ObjectCollection*>(entries) : nullptr;
+}
+
+}  // namespace
+
+HRESULT DestinationList::QueryInternal(REFIID riid, void** object) noexcept {
+  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ICustomDestinationList)) {
+    return Hand(static_cast<ICustomDestinationList*>(this), object);
+  }
+  return E_NOINTERFACE;
+}
+
+HRESULT DestinationList::SetAppID(LPCWSTR app_id) noexcept {
+  if (ShouldFail(Operation::SetAppID)) return E_FAIL;
+  if (!app_id) return E_INVALIDARG;
+  return OutOfMemoryAsHresult([&] {
+    app_id_ = app_id;
+    return S_OK;
+  });
+}
+
+// Without an application id there is no list to begin.
+HRESULT DestinationList::BeginList(UINT* min_slots, REFIID riid, void** removed) noexcept {
+  if (removed) *removed = nullptr;
+  if (ShouldFail(Operation::BeginList)) return E_FAIL;
+  if (!min_slots || !removed) return E_POINTER;
+  if (!app_id_) return E_UNEXPECTED;
+  ObjectBase* empty = new (std::nothrow) ObjectCollection;
+  if (!empty) return E_OUTOFMEMORY;
+  const HRESULT hr = empty->QueryInternal(riid, removed);
+  if (FAILED(hr)) {
+    empty->Discard();
+    return hr;
+  }
+  *min_slots = 10;
+  begun_ = true;
+  categories_.clear();
+  tasks_.reset();
+  return S_OK;
+}
+
+HRESULT DestinationList::AppendCategory(LPCWSTR category, IObjectArray* entries) noexcept {
+  if (ShouldFail(Operation::AppendCategory)) return E_FAIL;
+  if (!begun_) return E_UNEXPECTED;
+  ObjectCollection* collection = OurCollection(entries);
+  if (!category || !collection) return E_INVALIDARG;
+  return OutOfMemoryAsHresult([&] {
+    categories_.push_back(Category{category, Snapshot(collection)});
+    return S_OK;
+  });
+}
+
+HRESULT DestinationList::AddUserTasks(IObjectArray* entries) noexcept {
+  if (ShouldFail(Operation::AddUserTasks)) return E_FAIL;
+  if (!begun_) return E_UNEXPECTED;
+  ObjectCollection* collection = OurCollection(entries);
+  if (!collection) return E_INVALIDARG;
+  tasks_.emplace(collection);
+  return S_OK;
+}
+
+HRESULT DestinationList::CommitList() noexcept {
+  if (ShouldFail(Operation::CommitList)) return E_FAIL;
+  if (!begun_) return E_UNEXPECTED;
+  const HRESULT hr = OutOfMemoryAsHresult([&] {
+    std::vector<CategoryView> categories;
+    categories.reserve(categories_.size());
+    for (const Category& category : categories_) {
+      categories.push_back(CategoryView{category.name, Views(category.entries)});
+    }
+    const std::vector<ItemView> tasks = tasks_ ? Views(*tasks_) : std::vector<ItemView>();
+    return ReplaceStoreFile(*app_id_, JumpListDocument(*app_id_, categories, tasks)) ? S_OK
+                                                                                     : E_FAIL;
+  });
+  if (FAILED(hr)) return hr;
+  begun_ = false;
+  categories_.clear();
+  tasks_.reset();
+  return S_OK;
+}
+
+HRESULT DestinationList::AbortList() noexcept {
+  if (ShouldFail(Operation::AbortList)) return E_FAIL;
+  if (!begun_) return E_UNEXPECTED;
+  begun_ = false;
+  categories_.clear();
+  tasks_.reset();
+  return S_OK;
+}
+
+std::vector<ItemView> DestinationList::Views(const Snapshot& snapshot) {
+  std::vector<ItemView> views;
+  views.reserve(snapshot.count);
+  const std::vector<ObjectCollection::Entry>& items = snapshot.entries->items();
+  for (std::size_t i = 0; i < snapshot.count; ++i) {
+    const ShellLink* link = items[i].link;
+    if (!link) continue;
+    if (link->IsSeparator()) {
+      views.push_back(ItemView{true, {}, {}, {}});
+    } else {
+      views.push_back(ItemView{false, link->path(), link->arguments(), link->title()});
+    }
+  }
+  return views;
+}
+
+}  // namespace corvane::standin

@@ -1,0 +1,72 @@
+// The stand-in's custom destination list: it keeps the categories and user tasks handed over
+// since BeginList and writes them to the store at CommitList.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/com.h"
+#include "platform/com_ptr.h"
+#include "standin/document.h"
+#include "standin/object_base.h"
+#include "standin/object_collection.h"
+
+namespace corvane::standin {
+
+class DestinationList final : public ObjectBase, public ICustomDestinationList {
+ public:
+  CORVANE_STANDIN_IUNKNOWN
+
+  HRESULT QueryInternal(REFIID riid, void** object) noexcept override;
+
+  HRESULT STDMETHODCALLTYPE SetAppID(LPCWSTR app_id) noexcept override;
+  HRESULT STDMETHODCALLTYPE BeginList(UINT* min_slots, REFIID riid,
+                                      void** removed) noexcept override;
+  HRESULT STDMETHODCALLTYPE AppendCategory(LPCWSTR category,
+                                           IObjectArray* entries) noexcept override;
+  HRESULT STDMETHODCALLTYPE AddUserTasks(IObjectArray* entries) noexcept override;
+  HRESULT STDMETHODCALLTYPE CommitList() noexcept override;
+  HRESULT STDMETHODCALLTYPE AppendKnownCategory(KNOWNDESTCATEGORY) noexcept override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetRemovedDestinations(REFIID, void** object) noexcept override {
+    if (object) *object = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE DeleteList(LPCWSTR) noexcept override { return E_NOTIMPL; }
+  // Ends the list begun without writing anything: the stored list stays as it was.
+  HRESULT STDMETHODCALLTYPE AbortList() noexcept override;
+
+ private:
+  // The entries of a collection as they were handed over. A collection only grows, so its first
+  // `count` entries stay what they were, and holding the collection holds them.
+  struct Snapshot {
+    explicit Snapshot(ObjectCollection* of) noexcept : entries(of), count(of->items().size()) {
+      collection.copy_from(static_cast<IObjectCollection*>(of));
+    }
+    ComPtr<IObjectCollection> collection;
+    const ObjectCollection* entries;
+    std::size_t count;
+  };
+
+  struct Category {
+    std::wstring name;
+    Snapshot entries;
+  };
+
+  static std::vector<ItemView> Views(const Snapshot& snapshot);
+
+  void DropContents() noexcept override {
+    categories_.clear();
+    tasks_.reset();
+  }
+
+  std::optional<std::wstring> app_id_;
+  bool begun_ = false;
+  std::vector<Category> categories_;
+  std::optional<Snapshot> tasks_;
+};
+
+}  // namespace corvane::standin

@@ -1,0 +1,73 @@
+#include "standin/object_base.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "jumplist/shell_ids.h"
+#include "standin/fault_plan.h"
+
+namespace corvane::standin {
+
+long ObjectBase::live_objects_ = 0;
+ObjectBase* ObjectBase::released_objects_ = nullptr;
+
+void Die(const char* what) noexcept {
+  std::fprintf(stderr, "corvane-shell-standin: %s\n", what);
+  std::fflush(stderr);
+  std::abort();
+}
+
+ULONG ObjectBase::AddRefCount() noexcept {
+  if (released_) Die("AddRef on an object already released for the last time");
+  return ++references_;
+}
+
+ULONG ObjectBase::ReleaseCount() noexcept {
+  if (references_ == 0) Die("Release past zero");
+  if (--references_ > 0) return references_;
+  released_ = true;
+  --live_objects_;
+  DropContents();
+  if (!InArena()) {
+    next_released_ = released_objects_;
+    released_objects_ = this;
+  }
+  return 0;
+}
+
+void ObjectBase::Discard() noexcept {
+  --live_objects_;
+  if (InArena()) {
+    this->~ObjectBase();
+  } else {
+    delete this;
+  }
+}
+
+void ObjectBase::FreeReleased() noexcept {
+  while (released_objects_) {
+    ObjectBase* next = released_objects_->next_released_;
+    delete released_objects_;
+    released_objects_ = next;
+  }
+}
+
+namespace {
+
+bool QueryFails(REFIID riid) noexcept {
+  if (IsEqualIID(riid, IID_IPropertyStore)) return ShouldFail(Operation::QueryPropertyStore);
+  if (IsEqualIID(riid, IID_IObjectArray)) return ShouldFail(Operation::QueryObjectArray);
+  if (IsEqualIID(riid, IID_IShellLinkW)) return ShouldFail(Operation::QueryShellLinkW);
+  return false;
+}
+
+}  // namespace
+
+HRESULT PublicQuery(ObjectBase& object, REFIID riid, void** result) noexcept {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  if (QueryFails(riid)) return E_FAIL;
+  return object.QueryInternal(riid, result);
+}
+
+}  // namespace corvane::standin

@@ -1,0 +1,80 @@
+// What the stand-in's three classes share: the reference count that aborts on misuse, the count
+// of live objects behind the leak report, and the fault plan's hold on QueryInterface.
+#pragma once
+
+#include <new>
+
+#include "platform/com.h"
+
+namespace corvane::standin {
+
+// Writes the reason to standard error and aborts: a fault of the caller that no HRESULT can carry.
+[[noreturn]] void Die(const char* what) noexcept;
+
+// Runs `work`, which returns an HRESULT, and answers E_OUTOFMEMORY if it runs out of memory: no
+// exception may leave a COM method.
+template <class Work>
+HRESULT OutOfMemoryAsHresult(Work&& work) noexcept {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+class ObjectBase {
+ public:
+  ObjectBase() noexcept { ++live_objects_; }
+  virtual ~ObjectBase() = default;
+
+  ULONG AddRefCount() noexcept;
+  ULONG ReleaseCount() noexcept;
+
+  // Ends an object that was never handed out.
+  void Discard() noexcept;
+
+  // Hands out `riid` without touching the fault plan.
+  virtual HRESULT QueryInternal(REFIID riid, void** object) noexcept = 0;
+
+  // Objects created and not yet released for the last time.
+  static long LiveObjects() noexcept { return live_objects_; }
+
+  // Frees the objects released so far that are not in the link arena.
+  static void FreeReleased() noexcept;
+
+ protected:
+  // Lets go of what the object holds (references to other objects among it) at its last Release.
+  virtual void DropContents() noexcept = 0;
+
+  // Objects in the arena have nothing to destroy and go with it; the others are deleted one by one.
+  virtual bool InArena() const noexcept { return false; }
+
+  template <class Interface>
+  HRESULT Hand(Interface* pointer, void** object) noexcept {
+    AddRefCount();
+    *object = pointer;
+    return S_OK;
+  }
+
+ private:
+  static long live_objects_;
+  // Released objects stay allocated until the apartment ends, so that a Release past zero meets
+  // a count of zero instead of freed memory, and can be reported.
+  static ObjectBase* released_objects_;
+
+  ULONG references_ = 0;
+  bool released_ = false;
+  ObjectBase* next_released_ = nullptr;
+};
+
+// QueryInterface as the tool calls it: the fault plan may fail it for the interfaces it names.
+HRESULT PublicQuery(ObjectBase& object, REFIID riid, void** result) noexcept;
+
+#define CORVANE_STANDIN_IUNKNOWN                                                           \
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) noexcept override { \
+    return PublicQuery(*this, riid, object);                                               \
+  }                                                                                        \
+  ULONG STDMETHODCALLTYPE AddRef() noexcept override { return AddRefCount(); }             \
+  ULONG STDMETHODCALLTYPE Release() noexcept override { return ReleaseCount(); }
+
+}  // namespace corvane::standin

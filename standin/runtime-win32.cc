@@ -1,0 +1,134 @@
+// The system's COM runtime under the stand-in, for a test program that serves the three classes
+// in its own process: an initialize spy lets the fault plan fail CoInitialize, and a malloc spy
+// counts task memory and lets it fail the allocation of SHStrDupW.
+#include <objbase.h>
+#include <windows.h>
+
+#include "jumplist/shell_ids.h"
+#include "standin/class_factory-win32.h"
+#include "standin/fault_plan.h"
+#include "standin/objects.h"
+#include "standin/runtime.h"
+
+namespace corvane::standin {
+
+namespace {
+
+// IUnknown of a static object that offers one interface: there is no count to keep.
+#define CORVANE_STATIC_IUNKNOWN(Interface)                                                 \
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) noexcept override { \
+    if (!object) return E_POINTER;                                                         \
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_##Interface)) {             \
+      *object = static_cast<Interface*>(this);                                             \
+      return S_OK;                                                                         \
+    }                                                                                      \
+    *object = nullptr;                                                                     \
+    return E_NOINTERFACE;                                                                  \
+  }                                                                                        \
+  ULONG STDMETHODCALLTYPE AddRef() noexcept override { return 2; }                         \
+  ULONG STDMETHODCALLTYPE Release() noexcept override { return 1; }
+
+// What PostInitialize returns is what CoInitialize returns.
+class InitializeSpy final : public IInitializeSpy {
+ public:
+  CORVANE_STATIC_IUNKNOWN(IInitializeSpy)
+
+  HRESULT STDMETHODCALLTYPE PreInitialize(DWORD, DWORD) noexcept override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE PostInitialize(HRESULT result, DWORD, DWORD) noexcept override {
+    if (!ShouldFail(Operation::CoInitialize)) return result;
+    // The caller sees a failure and will not leave the apartment, so it is left here.
+    if (SUCCEEDED(result)) CoUninitialize();
+    return E_FAIL;
+  }
+  HRESULT STDMETHODCALLTYPE PreUninitialize(DWORD) noexcept override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE PostUninitialize(DWORD) noexcept override { return S_OK; }
+};
+
+// Every task-memory allocation of the process goes through here once the spy is registered; the
+// tool's only one is SHStrDupW's copy of a title.
+class MallocSpy final : public IMallocSpy {
+ public:
+  CORVANE_STATIC_IUNKNOWN(IMallocSpy)
+
+  SIZE_T STDMETHODCALLTYPE PreAlloc(SIZE_T size) noexcept override {
+    failing_ = ShouldFail(Operation::SHStrDupW);
+    return size;
+  }
+  // A null block fails the allocation; the block the runtime made is left to it.
+  void* STDMETHODCALLTYPE PostAlloc(void* block) noexcept override {
+    if (failing_) {
+      failing_ = false;
+      return nullptr;
+    }
+    if (block) ++blocks_;
+    return block;
+  }
+  void* STDMETHODCALLTYPE PreFree(void* block, BOOL spied) noexcept override {
+    if (block && spied) --blocks_;
+    return block;
+  }
+  void STDMETHODCALLTYPE PostFree(BOOL) noexcept override {}
+  SIZE_T STDMETHODCALLTYPE PreRealloc(void* block, SIZE_T size, void** new_block,
+                                      BOOL) noexcept override {
+    *new_block = block;
+    return size;
+  }
+  void* STDMETHODCALLTYPE PostRealloc(void* block, BOOL) noexcept override { return block; }
+  void* STDMETHODCALLTYPE PreGetSize(void* block, BOOL) noexcept override { return block; }
+  SIZE_T STDMETHODCALLTYPE PostGetSize(SIZE_T size, BOOL) noexcept override { return size; }
+  void* STDMETHODCALLTYPE PreDidAlloc(void* block, BOOL) noexcept override { return block; }
+  int STDMETHODCALLTYPE PostDidAlloc(void*, BOOL, int allocated) noexcept override {
+    return allocated;
+  }
+  void STDMETHODCALLTYPE PreHeapMinimize() noexcept override {}
+  void STDMETHODCALLTYPE PostHeapMinimize() noexcept override {}
+
+  long blocks() const { return blocks_; }
+
+ private:
+  bool failing_ = false;
+  long blocks_ = 0;
+};
+
+InitializeSpy g_initialize_spy;
+MallocSpy g_malloc_spy;
+
+struct Registration {
+  const CLSID& clsid;
+  ShellClass shell_class;
+  DWORD cookie;
+};
+Registration g_registrations[] = {
+    {CLSID_DestinationList, ShellClass::DestinationList, 0},
+    {CLSID_EnumerableObjectCollection, ShellClass::EnumerableObjectCollection, 0},
+    {CLSID_ShellLink, ShellClass::ShellLink, 0},
+};
+
+}  // namespace
+
+long TaskMemoryBlocks() { return g_malloc_spy.blocks(); }
+
+bool RuntimeIsOurs() { return false; }
+
+HRESULT ServeInThisProcess() {
+  ULARGE_INTEGER cookie;
+  HRESULT hr = CoRegisterInitializeSpy(&g_initialize_spy, &cookie);
+  if (FAILED(hr)) return hr;
+  hr = CoRegisterMallocSpy(&g_malloc_spy);
+  if (FAILED(hr)) return hr;
+  for (Registration& registration : g_registrations) {
+    hr = CoRegisterClassObject(registration.clsid, ClassFactoryOf(registration.shell_class),
+                               CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &registration.cookie);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+void StopServing() {
+  for (Registration& registration : g_registrations) {
+    if (registration.cookie) CoRevokeClassObject(registration.cookie);
+    registration.cookie = 0;
+  }
+}
+
+}  // namespace corvane::standin

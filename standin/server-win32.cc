@@ -1,0 +1,29 @@
+// The shell stand-in as an in-process COM server: the DLL's exports. The COM runtime lets go of
+// the DLL when the apartment ends (or the process does), and that is where the stand-in's
+// apartment ends too.
+#include <windows.h>
+
+#include "standin/class_factory-win32.h"
+#include "standin/objects.h"
+
+using corvane::standin::ShellClass;
+
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  ShellClass shell_class;
+  if (!corvane::standin::ShellClassFromClsid(clsid, &shell_class)) {
+    return CLASS_E_CLASSNOTAVAILABLE;
+  }
+  return corvane::standin::ClassFactoryOf(shell_class)->QueryInterface(riid, object);
+}
+
+STDAPI DllCanUnloadNow() {
+  return corvane::standin::LiveObjectCount() == 0 && !corvane::standin::ServerInUse() ? S_OK
+                                                                                      : S_FALSE;
+}
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_DETACH) corvane::standin::EndOfApartment(0);
+  return TRUE;
+}

@@ -1,0 +1,28 @@
+// The test program's entry on Windows. The stand-in's three classes are served from this process
+// through the system's COM runtime, registered before any test runs; GoogleTest starts the whole
+// program again for each death test, so this must happen in main.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "platform/com_apartment.h"
+#include "standin/runtime.h"
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // The registrations belong to this apartment, and the tests' own apartments nest inside it.
+  const corvane::ComApartment apartment;
+  if (!apartment.entered()) {
+    std::fprintf(stderr, "corvane_tests: CoInitialize failed\n");
+    return 1;
+  }
+  const HRESULT hr = corvane::standin::ServeInThisProcess();
+  if (FAILED(hr)) {
+    std::fprintf(stderr, "corvane_tests: serving the stand-in failed: 0x%08lX\n",
+                 static_cast<unsigned long>(hr));
+    return 1;
+  }
+  const int result = RUN_ALL_TESTS();
+  corvane::standin::StopServing();
+  return result;
+}

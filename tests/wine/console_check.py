@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""corvane.exe typed at Wine's console: runs it in a tmux pane, types lines and "exit" as a user
+would, and checks each answer as it appears, that the program ends at "exit", and the stored list.
+
+  console_check.py BUILD   (in the prefix of scripts/test-windows, with the stand-in registered)
+"""
+import json
+import os
+import shlex
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+from wine_host import windows_path  # noqa: E402
+
+
+ITEM_SYNTAX = "item [category name],[executable path],[arguments],[name]"
+
+
+class Pane:
+    """One tmux pane on a server of its own, so that nothing of the user's tmux is touched."""
+
+    def __init__(self, command):
+        self.socket = "corvane-console-%d" % os.getpid()
+        self.tmux("new-session", "-d", "-x", "160", "-y", "50", command)
+        self.tty = self.tmux("display-message", "-p", "#{pane_tty}").strip()
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-L", self.socket] + list(args), check=True,
+                              capture_output=True, text=True).stdout
+
+    def screen(self):
+        return self.tmux("capture-pane", "-p", "-J")
+
+    def shows(self, lines):
+        """Whether these lines stand one below the other on the screen; the pane shows tabs as
+        blanks, so leading and trailing blanks do not count."""
+        screen = [line.strip() for line in self.screen().splitlines()]
+        return any(screen[i:i + len(lines)] == lines for i in range(len(screen)))
+
+    def type_line(self, text):
+        self.tmux("send-keys", "-l", text)
+        self.tmux("send-keys", "Enter")
+
+    def wait_for(self, predicate, what, timeout=30):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if predicate():
+                return
+            time.sleep(0.05)
+        raise AssertionError("%s did not happen; the pane shows:\n%s" % (what, self.screen()))
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+
+
+def console_has_the_terminal(tty):
+    # Wine's console switches the terminal out of canonical mode once it reads keys itself; keys
+    # typed before that are echoed by the terminal and the first line goes unanswered.
+    settings = subprocess.run(["stty", "-F", tty, "-a"], capture_output=True, text=True).stdout
+    return "-icanon" in settings.split()
+
+
+EXAMPLE_ITEM = "item A,C:\\windows\\notepad.exe,C:\\foo.txt,Foo Text"
+EXAMPLE_LIST = {"appid": "App", "categories": [{"name": "A", "items": [
+    {"path": "C:\\windows\\notepad.exe", "arguments": "C:\\foo.txt", "title": "Foo Text"}]}],
+    "tasks": []}
+UNKNOWN_ANSWER = ["Unknown command: bogus", "Instead use:", ITEM_SYNTAX, "separator [category name]",
+                  "exit"]
+
+# Each scenario: its name, the steps (("type", line) types it and Enter; ("keys", key) sends one
+# key; ("answer", lines) waits until these lines stand on the screen), how the program must end
+# ("ended with N" on the screen), the list it must leave stored (None: no list at all), and, for a
+# scenario that Wine cannot show, why it is skipped.
+SCENARIOS = [
+    ("answers as typed, ends at exit, list stored",
+     [("type", "bogus"), ("answer", UNKNOWN_ANSWER), ("type", EXAMPLE_ITEM), ("type", "item A"),
+      ("answer", ["item A", ITEM_SYNTAX]), ("type", "exit")],
+     "ended with 0", EXAMPLE_LIST),
+    # Windows' console ends a read at a Ctrl-Z that begins a line; Wine 8's console hands it over
+    # as a character instead, and the C runtime then reads a line holding byte 26.
+    ("Ctrl-Z then Enter at the start of a line ends the input and commits",
+     [("type", EXAMPLE_ITEM), ("type", "bogus"), ("answer", UNKNOWN_ANSWER), ("keys", "C-z"),
+      ("keys", "Enter")],
+     "ended with 0", EXAMPLE_LIST,
+     "Wine's console passes Ctrl-Z on as a character, where Windows' ends the input"),
+    ("Ctrl-C ends the program and commits nothing",
+     [("type", EXAMPLE_ITEM), ("type", "bogus"), ("answer", UNKNOWN_ANSWER), ("keys", "C-c")],
+     None, None),
+]
+
+
+def run_scenario(exe, steps, ending, expected):
+    store = tempfile.mkdtemp(prefix="corvane-console-")
+    command = "env CORVANE_SHELL_STORE=%s wine %s App; echo \"ended with $?\"; sleep 600" % (
+        shlex.quote(windows_path(store)), shlex.quote(exe))
+    pane = Pane(command)
+    try:
+        pane.wait_for(lambda: console_has_the_terminal(pane.tty),
+                      "Wine's console taking the terminal")
+        for kind, what in steps:
+            if kind == "type":
+                pane.type_line(what)
+            elif kind == "keys":
+                pane.tmux("send-keys", what)
+            else:
+                pane.wait_for(lambda: pane.shows(what), "the answer %r" % what)
+        if ending:
+            pane.wait_for(lambda: ending in pane.screen(), "the program's end (%s)" % ending)
+        else:
+            pane.wait_for(lambda: "ended with" in pane.screen(), "the program's end")
+        path = os.path.join(store, "App.json")
+        stored = None
+        if os.path.exists(path):
+            with open(path, "rb") as f:
+                stored = json.loads(f.read().decode("ascii"))
+        if stored != expected:
+            raise AssertionError("stored %s, expected %s" % (json.dumps(stored),
+                                                             json.dumps(expected)))
+    finally:
+        pane.close()
+        subprocess.run(["rm", "-rf", store])
+
+
+def main():
+    if len(sys.argv) != 2 or not os.environ.get("WINEPREFIX"):
+        raise SystemExit("usage: console_check.py BUILD, in the prefix of scripts/test-windows")
+    exe = os.path.join(os.path.abspath(sys.argv[1]), "corvane.exe")
+    passed = failed = skipped = 0
+    for name, steps, ending, expected, *skip in SCENARIOS:
+        if skip:
+            skipped += 1
+            print("skip typed at Wine's console: %s (%s)" % (name, skip[0]))
+            continue
+        try:
+            run_scenario(exe, steps, ending, expected)
+        except AssertionError as problem:
+            failed += 1
+            print("FAIL typed at Wine's console: %s\n  %s" % (name, problem))
+            continue
+        passed += 1
+        print("ok   typed at Wine's console: %s" % name)
+    print("%d passed, %d failed, %d skipped" % (passed, failed, skipped))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
