@@ -59,7 +59,25 @@ void RemoveStoreFolder() {
 struct Run {
   std::string output;
   std::optional<std::string> stored;
-  bool read_past_the_end = false;
+  bool met_read_error = false;
+};
+
+// Records whether a read that the tool made failed. The raw input's error alone does not say so:
+// the text-mode rules read ahead after a CR, so they may meet it behind the line that says "exit",
+// where the tool stops without reading again and commits.
+class ErrorWitness : public corvane::ByteInput {
+ public:
+  explicit ErrorWitness(corvane::ByteInput& input) : input_(input) {}
+  long Read(unsigned char* buffer, std::size_t capacity) override {
+    const long count = input_.Read(buffer, capacity);
+    if (count < 0) failed_ = true;
+    return count;
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  corvane::ByteInput& input_;
+  bool failed_ = false;
 };
 
 constexpr std::string_view kEarlierList = "the list stored before the run\n";
@@ -78,13 +96,14 @@ Run RunTool(std::string_view plan, std::string_view input, std::size_t block, lo
   corvane::testing::MemoryInput raw(std::string(input), block, at_end);
   // On the heap, for its 64 KiB block.
   const auto text = std::make_unique<corvane::TextModeInput>(raw, /*ends_at_ctrl_z=*/true);
+  ErrorWitness tool_input(*text);
   corvane::testing::MemoryOutput output;
-  if (corvane::RunCorvane({L"corvane", kAppId}, *text, output) != 0) Fail("exit status not 0");
+  if (corvane::RunCorvane({L"corvane", kAppId}, tool_input, output) != 0) Fail("exit status not 0");
 
   if (corvane::standin::LiveObjectCount() != 0) Fail("objects still referenced");
   if (corvane::standin::TaskMemoryBlocks() != 0) Fail("task memory still allocated");
 
-  Run run{output.text(), std::nullopt, raw.read_past_the_end()};
+  Run run{output.text(), std::nullopt, tool_input.failed()};
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(StoreFolder())) {
     (void)entry;
@@ -156,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (pieces.output != whole.output) Fail("the answers depend on how the input was read");
   if (pieces.stored != whole.stored) Fail("the stored list depends on how the input was read");
   const Run failed = RunTool(plan, input, 7, -1, /*over_earlier_list=*/true);
-  if (failed.read_past_the_end) {
+  if (failed.met_read_error) {
     if (failed.stored != kEarlierList) Fail("a read error changed the stored list");
   } else if (failed.stored != pieces.stored && failed.stored != kEarlierList) {
     Fail("the run that ended before its read error stored another list");
