@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/com_apartment.h"
+#include "tests/support/leftover_cases.h"
 #include "tests/support/shell_fixture.h"
 
 namespace corvane {
@@ -35,32 +36,21 @@ TEST_F(StoreTest, ANewListFileHasTheModeTheUmaskLeaves) {
 
 TEST_F(StoreTest, ACommitRemovesOnlyOldLeftoversThatNoWriterHolds) {
   std::filesystem::create_directory(store_);
-  const struct {
-    const char* name;
-    int age_seconds;
-    bool locked;
-    bool kept;
-  } leftovers[] = {
-      {".incoming-killed", 600, false, false},
-      {".incoming-writing", 600, true, true},
-      {".incoming-recent", 60, false, true},
-      {"incoming-not-ours", 600, false, true},
-  };
   std::vector<int> locks;
-  for (const auto& leftover : leftovers) {
+  for (const auto& leftover : testing::kLeftoverCases) {
     const std::string path = store_ + "/" + leftover.name;
     std::ofstream(path) << "x";
     const timespec aged[2] = {{std::time(nullptr) - leftover.age_seconds, 0},
                               {std::time(nullptr) - leftover.age_seconds, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), aged, 0), 0);
-    if (leftover.locked) {
+    if (leftover.held) {
       locks.push_back(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
       ASSERT_EQ(::flock(locks.back(), LOCK_EX), 0);
     }
   }
   EXPECT_EQ(CommitEmptyList(L"App"), S_OK);
   for (const int fd : locks) ::close(fd);
-  for (const auto& leftover : leftovers) {
+  for (const auto& leftover : testing::kLeftoverCases) {
     EXPECT_EQ(std::filesystem::exists(store_ + "/" + leftover.name), leftover.kept)
         << leftover.name;
   }

@@ -9,6 +9,7 @@
 
 #include "platform/com_apartment.h"
 #include "platform/unicode.h"
+#include "tests/support/leftover_cases.h"
 #include "tests/support/shell_fixture.h"
 
 namespace corvane {
@@ -25,21 +26,10 @@ TEST_F(StoreTest, ANewListFileHasTheModeTheUmaskLeaves) {
 
 TEST_F(StoreTest, ACommitRemovesOnlyOldLeftoversThatNoWriterHolds) {
   std::filesystem::create_directory(store_);
-  const struct {
-    const char* name;
-    int age_seconds;
-    bool held;
-    bool kept;
-  } leftovers[] = {
-      {".incoming-killed", 600, false, false},
-      {".incoming-writing", 600, true, true},
-      {".incoming-recent", 60, false, true},
-      {"incoming-not-ours", 600, false, true},
-  };
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
   std::vector<HANDLE> held;
-  for (const auto& leftover : leftovers) {
+  for (const auto& leftover : testing::kLeftoverCases) {
     const std::wstring path = WideFromUtf8(store_ + "\\" + leftover.name);
     // Held as a writer holds its temporary file: open, shared with nobody.
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -61,7 +51,7 @@ TEST_F(StoreTest, ACommitRemovesOnlyOldLeftoversThatNoWriterHolds) {
   }
   EXPECT_EQ(CommitEmptyList(L"App"), S_OK);
   for (const HANDLE file : held) CloseHandle(file);
-  for (const auto& leftover : leftovers) {
+  for (const auto& leftover : testing::kLeftoverCases) {
     EXPECT_EQ(std::filesystem::exists(store_ + "/" + leftover.name), leftover.kept)
         << leftover.name;
   }
