@@ -10,29 +10,21 @@
 // error, over a list stored before it: unless an "exit" line or a Ctrl-Z ended the run first, that
 // list must be left byte for byte. After each run no object may be referenced and no task memory
 // allocated, and the first two must store a list unless the plan failed one of the calls that open
-// or commit it.
-#include <stdlib.h>
-
-#include <algorithm>
+// or commit it. The lists are kept in memory (the stand-in's MemoryStore); the fault sweep and the
+// end-to-end table cover the file store.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "front/front_end.h"
 #include "platform/text_mode.h"
-#include "standin/document.h"
 #include "standin/fault_plan.h"
 #include "standin/objects.h"
 #include "standin/runtime.h"
+#include "standin/store.h"
 #include "tests/support/memory_streams.h"
 
 namespace {
@@ -47,14 +39,10 @@ constexpr wchar_t kAppId[] = L"Fuzz.App";
   std::abort();
 }
 
-std::filesystem::path& StoreFolder() {
-  static std::filesystem::path folder;
-  return folder;
-}
-
-void RemoveStoreFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(StoreFolder(), ignored);
+// The lists, in memory: the file store costs some forty system calls a run, most of the time.
+corvane::standin::MemoryStore& Lists() {
+  static corvane::standin::MemoryStore lists;
+  return lists;
 }
 
 struct Run {
@@ -69,34 +57,24 @@ constexpr std::string_view kEarlierList = "the list stored before the run\n";
 // store.
 Run RunTool(std::string_view plan, std::string_view input, std::size_t block, long at_end,
             bool over_earlier_list = false) {
-  const auto path = StoreFolder() / corvane::standin::StoreFileName(kAppId);
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
-  if (over_earlier_list) std::ofstream(path, std::ios::binary) << kEarlierList;
+  Lists().Clear();
+  if (over_earlier_list) Lists().Put(kAppId, std::string(kEarlierList));
   corvane::standin::SetFaultPlan(plan);
 
   corvane::testing::MemoryInput raw(std::string(input), block, at_end);
-  // On the heap, for its 64 KiB block.
-  const auto text = std::make_unique<corvane::TextModeInput>(raw, /*ends_at_ctrl_z=*/true);
+  // Made anew in the same place each run, for its 64 KiB block.
+  static std::optional<corvane::TextModeInput> text;
+  text.emplace(raw, /*ends_at_ctrl_z=*/true);
   corvane::testing::MemoryOutput output;
   if (corvane::RunCorvane({L"corvane", kAppId}, *text, output) != 0) Fail("exit status not 0");
+  text.reset();
 
   if (corvane::standin::LiveObjectCount() != 0) Fail("objects still referenced");
   if (corvane::standin::TaskMemoryBlocks() != 0) Fail("task memory still allocated");
 
   Run run{output.text(), std::nullopt};
-  std::size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(StoreFolder())) {
-    (void)entry;
-    ++files;
-  }
-  std::ifstream file(StoreFolder() / corvane::standin::StoreFileName(kAppId), std::ios::binary);
-  if (file) {
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    run.stored = contents.str();
-  }
-  if (files != (run.stored ? 1u : 0u)) Fail("the store holds a file it should not");
+  if (const std::string* stored = Lists().Find(kAppId)) run.stored = *stored;
+  if (Lists().size() != (run.stored ? 1u : 0u)) Fail("the store holds a list it should not");
   return run;
 }
 
@@ -116,7 +94,9 @@ bool EndsWithinTheInput(std::string_view input) {
   return false;
 }
 
-// The calls made once per run, whose failure leaves no list to commit.
+// The calls made once per run, whose failure leaves no list to commit or none stored. The memory
+// store fails as the file store does into a folder that exists: no folder is made, and a failed
+// folder sync leaves the list stored.
 bool PlanPreventsCommit(Operation operation, unsigned call) {
   if (call > 1) return false;
   switch (operation) {
@@ -125,6 +105,10 @@ bool PlanPreventsCommit(Operation operation, unsigned call) {
     case Operation::SetAppID:
     case Operation::BeginList:
     case Operation::CommitList:
+    case Operation::StoreOpenTemporary:
+    case Operation::StoreWrite:
+    case Operation::StoreSyncFile:
+    case Operation::StoreRename:
       return true;
     default:
       return false;
@@ -134,11 +118,7 @@ bool PlanPreventsCommit(Operation operation, unsigned call) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string folder = (std::filesystem::temp_directory_path() / "corvane-fuzz-XXXXXX").string();
-  if (!::mkdtemp(folder.data())) Fail("no temporary folder for the store");
-  StoreFolder() = folder;
-  std::atexit(RemoveStoreFolder);
-  corvane::standin::SetStoreFolder(folder);
+  corvane::standin::SetStore(&Lists());
   return 0;
 }
 

@@ -16,12 +16,14 @@ void Arena::FreeAll() noexcept {
   }
   next_ = nullptr;
   left_ = 0;
+  next_chunk_size_ = kFirstChunkSize;
 }
 
 bool Arena::Grow(std::size_t size) noexcept {
-  const std::size_t bytes = sizeof(Chunk) + (size > kChunkSize ? size : kChunkSize);
+  const std::size_t bytes = sizeof(Chunk) + (size > next_chunk_size_ ? size : next_chunk_size_);
   auto* chunk = static_cast<Chunk*>(std::malloc(bytes));
   if (!chunk) return false;
+  if (next_chunk_size_ < kLargestChunkSize) next_chunk_size_ *= 2;
   chunk->previous = chunks_;
   chunks_ = chunk;
   next_ = reinterpret_cast<char*>(chunk + 1);

@@ -28,13 +28,17 @@ class Arena {
   struct alignas(kAlignment) Chunk {
     Chunk* previous;
   };
-  static constexpr std::size_t kChunkSize = 1 << 20;
+  // Chunks grow from small, so that an apartment with a few links costs no fresh mapping, to a
+  // size at which a million links take few chunks.
+  static constexpr std::size_t kFirstChunkSize = 16 << 10;
+  static constexpr std::size_t kLargestChunkSize = 1 << 20;
 
   bool Grow(std::size_t size) noexcept;
 
   Chunk* chunks_ = nullptr;
   char* next_ = nullptr;
   std::size_t left_ = 0;
+  std::size_t next_chunk_size_ = kFirstChunkSize;
 };
 
 // The one arena of the links.

@@ -2,6 +2,7 @@
 
 #include "jumplist/shell_ids.h"
 #include "standin/fault_plan.h"
+#include "standin/store.h"
 
 namespace corvane::standin {
 
@@ -79,9 +80,8 @@ HRESULT DestinationList::CommitList() noexcept {
       categories.push_back(CategoryView{category.name, Views(category.entries)});
     }
     const std::vector<ItemView> tasks = tasks_ ? Views(*tasks_) : std::vector<ItemView>();
-    return ReplaceStoreFile(StoreFileName(*app_id_), JumpListDocument(*app_id_, categories, tasks))
-               ? S_OK
-               : E_FAIL;
+    return CurrentStore().Replace(*app_id_, JumpListDocument(*app_id_, categories, tasks)) ? S_OK
+                                                                                     : E_FAIL;
   });
   if (FAILED(hr)) return hr;
   begun_ = false;

@@ -1,8 +1,10 @@
 #include "standin/document.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/unicode.h"
+#include "standin/sha256.h"
 
 namespace corvane::standin {
 
@@ -121,9 +123,10 @@ std::string JumpListDocument(std::wstring_view app_id, const std::vector<Categor
   return out;
 }
 
-std::string StoreFileName(std::wstring_view app_id) {
+std::string StoreFileName(std::wstring_view app_id, std::size_t limit) {
+  const std::string id = Utf8FromWide(app_id);
   std::string name;
-  for (const char byte : Utf8FromWide(app_id)) {
+  for (const char byte : id) {
     const auto c = static_cast<unsigned char>(byte);
     const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                        c == '.' || c == '_' || c == '-';
@@ -135,7 +138,19 @@ std::string StoreFileName(std::wstring_view app_id) {
       name.push_back(kHex[c & 0xF]);
     }
   }
-  return name + ".json";
+  constexpr std::string_view kSuffix = ".json";
+  if (name.size() + kSuffix.size() <= limit) return name + std::string(kSuffix);
+
+  const std::string hash = Sha256Hex(id);
+  const std::size_t fixed = 1 + hash.size() + kSuffix.size();
+  std::size_t keep = limit > fixed ? std::min(limit - fixed, name.size()) : 0;
+  if (keep >= 1 && name[keep - 1] == '%') {
+    keep -= 1;
+  } else if (keep >= 2 && name[keep - 2] == '%') {
+    keep -= 2;
+  }
+  name.resize(keep);
+  return name + "~" + hash + std::string(kSuffix);
 }
 
 }  // namespace corvane::standin

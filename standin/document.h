@@ -24,12 +24,19 @@ struct CategoryView {
 std::string JumpListDocument(std::wstring_view app_id, const std::vector<CategoryView>& categories,
                              const std::vector<ItemView>& tasks);
 
-// The id in UTF-8 with every byte but A-Z a-z 0-9 . _ - written as %XX, then ".json".
-std::string StoreFileName(std::wstring_view app_id);
+// The longest file name that a POSIX folder takes (NAME_MAX).
+constexpr std::size_t kStoreNameLimit = 255;
 
-// Replaces <store>/<file_name> with `contents` atomically; false if that could not be done, in
-// which case nothing is left behind.
-bool ReplaceStoreFile(const std::string& file_name, const std::string& contents);
+// The id in UTF-8 with every byte but A-Z a-z 0-9 . _ - written as %XX, then ".json". If that is
+// longer than `limit` bytes: as much of it as fits whole %XX and all, "~" (which the escape writes
+// as %7E), the SHA-256 of the id's UTF-8 in lowercase hexadecimal, and ".json". So every id has a
+// name of its own, and ids that fit keep the plain one.
+std::string StoreFileName(std::wstring_view app_id, std::size_t limit = kStoreNameLimit);
+
+// Replaces the file of `app_id` in the store with `contents` atomically and durably; false if that
+// could not be done, in which case the stored list is the old one or, only if the folder could not
+// be synced after the rename, the new one. No temporary file is left behind either way.
+bool ReplaceStoreFile(std::wstring_view app_id, const std::string& contents);
 
 // Where ReplaceStoreFile writes, when a test wants it elsewhere than the environment says.
 void SetStoreFolder(std::string folder);

@@ -29,14 +29,24 @@ constexpr std::string_view kOperations[] = {
     "QueryInterface:IPropertyStore",
     "QueryInterface:IObjectArray",
     "QueryInterface:IShellLinkW",
+    "Store:MakeFolder",
+    "Store:OpenTemporary",
+    "Store:Write",
+    "Store:SyncFile",
+    "Store:Rename",
+    "Store:SyncFolder",
     "AbortList",
 };
+// What a shell reports for a process ended by SIGKILL.
+constexpr int kExitStatus = 137;
+
 constexpr std::size_t kOperationCount = static_cast<std::size_t>(Operation::kCount);
 static_assert(sizeof kOperations / sizeof kOperations[0] == kOperationCount);
 
 struct Rule {
   std::size_t operation;
   unsigned long call;  // 0: every call
+  bool exit;
 };
 
 struct Plan {
@@ -60,7 +70,16 @@ Plan Parse(std::string_view text) {
     std::string_view entry = text.substr(0, comma);
     text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
     if (entry.empty()) continue;
-    Rule rule{0, 0};
+    Rule rule{0, 0, false};
+    if (const std::size_t equals = entry.find('='); equals != std::string_view::npos) {
+      if (entry.substr(equals + 1) != "exit") {
+        std::fprintf(stderr, "corvane-shell-standin: unknown action in \"%.*s\"\n",
+                     static_cast<int>(entry.size()), entry.data());
+        std::abort();
+      }
+      rule.exit = true;
+      entry = entry.substr(0, equals);
+    }
     const std::size_t hash = entry.find('#');
     if (hash != std::string_view::npos) {
       const std::string number(entry.substr(hash + 1));
@@ -98,7 +117,9 @@ bool ShouldFail(Operation operation) {
   const auto index = static_cast<std::size_t>(operation);
   const unsigned long call = ++plan.calls[index];
   for (const Rule& rule : plan.rules) {
-    if (rule.operation == index && (rule.call == 0 || rule.call == call)) return true;
+    if (rule.operation != index || (rule.call != 0 && rule.call != call)) continue;
+    if (rule.exit) std::_Exit(kExitStatus);
+    return true;
   }
   return false;
 }

@@ -1,7 +1,8 @@
 // The stand-in's fault plan: which of the tool's calls into the Shell fail with E_FAIL. Read once
 // from CORVANE_SHELL_FAIL ("Op[#n],Op[#n],..."), or set in-process by a test. A plan entry without
 // "#n" fails every call of that operation; with it, only the n-th (1-based, counted per operation
-// over the process).
+// over the process). "Op[#n]=exit" ends the process at that call instead, at once and with status
+// 137, as a kill would: nothing is cleaned up.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,14 @@ enum class Operation : unsigned char {
   QueryPropertyStore,
   QueryObjectArray,
   QueryShellLinkW,
+  // The store's own file calls, in the order a commit makes them. Appended, so that the numbers of
+  // the operations above stay what fuzzer inputs already say.
+  StoreMakeFolder,
+  StoreOpenTemporary,
+  StoreWrite,
+  StoreSyncFile,
+  StoreRename,
+  StoreSyncFolder,
   AbortList,
   kCount
 };

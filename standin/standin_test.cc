@@ -8,6 +8,7 @@
 #include "standin/fault_plan.h"
 #include "standin/objects.h"
 #include "standin/runtime.h"
+#include "standin/sha256.h"
 #include "tests/support/shell_fixture.h"
 
 namespace corvane {
@@ -27,6 +28,57 @@ TEST(StoreFileName, KeepsEveryIdInsideTheStore) {
       {L"\u00e9", "%C3%A9.json"},
   };
   for (const auto& [id, name] : cases) EXPECT_EQ(StoreFileName(id), name);
+}
+
+TEST(StoreFileName, GivesAnIdTooLongForTheFolderAShorterNameOfItsOwn) {
+  const std::wstring e_acute(60, L'\u00e9');
+  std::string utf8, escaped_prefix;
+  for (int i = 0; i < 60; ++i) utf8 += "\xc3\xa9";
+  for (int i = 0; i < 30; ++i) escaped_prefix += "%C3%A9";
+  const std::string e_acute_hash = standin::Sha256Hex(utf8);
+  const struct {
+    std::wstring id;
+    std::size_t limit;
+    std::string name;
+  } cases[] = {
+      {std::wstring(250, L'a'), 255, std::string(250, 'a') + ".json"},
+      {std::wstring(251, L'a'), 255,
+       std::string(185, 'a') + "~" + standin::Sha256Hex(std::string(251, 'a')) + ".json"},
+      // The prefix ends before a %XX that would not fit whole.
+      {e_acute, 255, escaped_prefix + "%C3~" + e_acute_hash + ".json"},
+      {e_acute, 100, escaped_prefix.substr(0, 30) + "~" + e_acute_hash + ".json"},
+      {e_acute, 60, "~" + e_acute_hash + ".json"},
+  };
+  for (const auto& [id, limit, name] : cases) {
+    EXPECT_EQ(StoreFileName(id, limit), name);
+    EXPECT_LE(StoreFileName(id, limit).size(), std::max<std::size_t>(limit, 70));
+  }
+  // Ids that share all the part that is kept still get names of their own.
+  EXPECT_NE(StoreFileName(std::wstring(300, L'a') + L"1"),
+            StoreFileName(std::wstring(300, L'a') + L"2"));
+}
+
+TEST(Sha256, GivesTheStandardDigests) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlm"
+       "nopqrsmnopqrstnopqrstu",
+       "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1"},
+      {std::string(1000000, 'a'),
+       "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+      // Around the block and padding edges: the length still fits the last block, or needs one
+      // more.
+      {std::string(55, 'a'), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
+      {std::string(56, 'a'), "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a"},
+      {std::string(63, 'a'), "7d3e74a05d7db15bce4ad9ec0658ea98e3f06eeecf16b4c6fff2da457ddc2f34"},
+      {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
+  };
+  for (const auto& [message, digest] : cases) {
+    EXPECT_EQ(standin::Sha256Hex(message), digest) << message.size() << " bytes";
+  }
 }
 
 TEST(JumpListDocument, EscapesEverythingOutsidePrintableAscii) {
@@ -157,6 +209,7 @@ using StandInDeathTest = StandInTest;
 TEST_F(StandInDeathTest, AMisspeltPlanAborts) {
   EXPECT_DEATH(standin::SetFaultPlan("SetAppId"), "unknown fault operation");
   EXPECT_DEATH(standin::SetFaultPlan("SetAppID#0"), "bad call index");
+  EXPECT_DEATH(standin::SetFaultPlan("SetAppID=kill"), "unknown action");
 }
 
 TEST_F(StandInDeathTest, AReleasePastZeroAborts) {

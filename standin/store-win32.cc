@@ -1,6 +1,7 @@
 // The stand-in's store on Windows: %CORVANE_SHELL_STORE% (a Windows path), else the user's local
 // application data under corvane\jumplists. A new list is written to a temporary file in the same
-// folder and moved over the old one, so a reader sees the old list or the new one, never half.
+// folder, flushed, and moved over the old one with the move written through, so a reader sees the
+// old list or the new one, never half, and a crash after the commit cannot bring the old one back.
 #include <shlobj.h>
 #include <windows.h>
 
@@ -9,6 +10,7 @@
 
 #include "platform/unicode.h"
 #include "standin/document.h"
+#include "standin/fault_plan.h"
 
 namespace corvane::standin {
 
@@ -42,19 +44,37 @@ std::wstring StoreFolder() {
   return std::wstring(local) + L"\\corvane\\jumplists";
 }
 
+constexpr wchar_t kTemporaryPrefix[] = L".incoming-";
+// A temporary file this old that can be deleted was left by a commit that was killed: a live
+// writer holds its file open without sharing, which keeps it from being deleted.
+constexpr ULONGLONG kLeftoverAge = 5ull * 60 * 10000000;  // in 100 ns units
+// Without \\?\ paths, a whole path has at most MAX_PATH - 1 characters.
+constexpr std::size_t kPathLimit = MAX_PATH - 1;
+
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-// Every level is attempted and its failure ignored: drive roots and shares cannot be created,
-// and whether the folder is there in the end is all that counts.
-bool MakeFolders(const std::wstring& folder) {
-  for (std::size_t i = 1; i < folder.size(); ++i) {
-    if (IsSeparator(folder[i]) && !IsSeparator(folder[i - 1])) {
-      CreateDirectoryW(folder.substr(0, i).c_str(), nullptr);
-    }
+// True, with the last error set, if the fault plan fails this call.
+bool Planned(Operation operation, DWORD error) {
+  if (!ShouldFail(operation)) return false;
+  SetLastError(error);
+  return true;
+}
+
+// A parent is made only when the folder's own creation finds it missing.
+bool MakeFolder(std::wstring folder) {
+  while (folder.size() > 1 && IsSeparator(folder.back())) folder.pop_back();
+  if (Planned(Operation::StoreMakeFolder, ERROR_ACCESS_DENIED)) return false;
+  if (CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) {
+    return true;
   }
-  CreateDirectoryW(folder.c_str(), nullptr);
-  const DWORD attributes = GetFileAttributesW(folder.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const std::size_t separator = folder.find_last_of(L"\\/");
+  if (GetLastError() != ERROR_PATH_NOT_FOUND || separator == std::wstring::npos || separator == 0 ||
+      folder[separator - 1] == L':' || IsSeparator(folder[separator - 1])) {
+    return false;
+  }
+  if (!MakeFolder(folder.substr(0, separator))) return false;
+  if (Planned(Operation::StoreMakeFolder, ERROR_ACCESS_DENIED)) return false;
+  return CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
 bool WriteAll(HANDLE file, const std::string& contents) {
@@ -63,6 +83,7 @@ bool WriteAll(HANDLE file, const std::string& contents) {
     const std::size_t left = contents.size() - done;
     const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
     DWORD written = 0;
+    if (Planned(Operation::StoreWrite, ERROR_DISK_FULL)) return false;
     if (!WriteFile(file, contents.data() + done, chunk, &written, nullptr) || written == 0) {
       return false;
     }
@@ -75,6 +96,7 @@ bool WriteAll(HANDLE file, const std::string& contents) {
 HANDLE CreateTemporary(const std::wstring& prefix, std::wstring& path) {
   static unsigned long counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
+    if (Planned(Operation::StoreOpenTemporary, ERROR_ACCESS_DENIED)) return INVALID_HANDLE_VALUE;
     path = prefix + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) +
            L".tmp";
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -84,22 +106,51 @@ HANDLE CreateTemporary(const std::wstring& prefix, std::wstring& path) {
   return INVALID_HANDLE_VALUE;
 }
 
+ULONGLONG Ticks(const FILETIME& time) {
+  return static_cast<ULONGLONG>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
+}
+
+void RemoveLeftovers(const std::wstring& base) {
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW((base + kTemporaryPrefix + L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        Ticks(found.ftLastWriteTime) + kLeftoverAge < Ticks(now)) {
+      DeleteFileW((base + found.cFileName).c_str());
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
 }  // namespace
 
 void SetStoreFolder(std::string folder) { FolderOverride() = WideFromUtf8(folder); }
 
-bool ReplaceStoreFile(const std::string& file_name, const std::string& contents) {
+bool ReplaceStoreFile(std::wstring_view app_id, const std::string& contents) {
   const std::wstring folder = StoreFolder();
-  if (folder.empty() || !MakeFolders(folder)) return false;
+  if (folder.empty()) return false;
   const std::wstring base = IsSeparator(folder.back()) ? folder : folder + L"\\";
+  if (base.size() >= kPathLimit) return false;
+  const std::wstring target = base + WideFromUtf8(StoreFileName(app_id, kPathLimit - base.size()));
+  if (target.size() > kPathLimit) return false;
   std::wstring temporary;
-  const HANDLE file = CreateTemporary(base + L".incoming-", temporary);
+  HANDLE file = CreateTemporary(base + kTemporaryPrefix, temporary);
+  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PATH_NOT_FOUND &&
+      MakeFolder(folder)) {
+    file = CreateTemporary(base + kTemporaryPrefix, temporary);
+  }
   if (file == INVALID_HANDLE_VALUE) return false;
-  const bool written = WriteAll(file, contents);
+  const bool written = WriteAll(file, contents) &&
+                       !Planned(Operation::StoreSyncFile, ERROR_WRITE_FAULT) &&
+                       FlushFileBuffers(file);
   const bool closed = CloseHandle(file) != 0;
-  if (written && closed &&
-      MoveFileExW(temporary.c_str(), (base + WideFromUtf8(file_name)).c_str(),
+  if (written && closed && !Planned(Operation::StoreRename, ERROR_ACCESS_DENIED) &&
+      MoveFileExW(temporary.c_str(), target.c_str(),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    RemoveLeftovers(base);
     return true;
   }
   DeleteFileW(temporary.c_str());

@@ -89,6 +89,8 @@ EXAMPLE_LIST = stored(
 # `stdin_mode` ("closed"), `stdout_mode` ("closed" or "broken": a pipe nobody reads),
 # `address_limit` (bytes of address space) with `stdin_tail_mib` (that many MiB of "x" after the
 # input, without a line end), or `signal` ("INT", "TERM": sent while the input is still open).
+# `killed_first` (extra environment) runs the tool once before, with that environment, expecting it
+# to be killed (status 137) and to leave one temporary file, which is then made ten minutes old.
 CASES = [
     dict(name="no argument gives the usage text", args=[], stdin=EXAMPLE, stdout=USAGE, store={}),
     dict(name="two arguments give the usage text", args=["Contoso", "App"], stdin=EXAMPLE,
@@ -155,6 +157,13 @@ CASES = [
          env={"CORVANE_SHELL_FAIL": "CoCreateInstance:DestinationList,CoCreateInstance:ShellLink"},
          stdin=b"item A,p,a,t\nseparator A\nbad\n", stdout=b"Unknown command: bad\n" + UNKNOWN_TAIL,
          store={}),
+    dict(name="an id of 128 non-ASCII characters is stored under a name of its own",
+         args=["\u0416\u00e9" * 64], stdin=b"item A,p,a,t\n", stdout=b"",
+         store={"\u0416\u00e9" * 64: stored("\u0416\u00e9" * 64, [("A", [link("p", "a", "t")])])}),
+    dict(name="a commit killed at the rename leaves a file that the next commit removes",
+         args=["App"], before={"App": b'{"appid": "App", "categories": [], "tasks": []}\n'},
+         killed_first={"CORVANE_SHELL_FAIL": "Store:Rename=exit"}, stdin=b"item A,p,a,t\n",
+         stdout=b"", store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
     dict(name="a later commit replaces the list", args=["App"],
          before={"App": b'{"appid": "App", "categories": [{"name": "Old", "items": []}], '
                         b'"tasks": []}\n'},

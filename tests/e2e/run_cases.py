@@ -6,6 +6,7 @@ standard input; standard output, exit status, standard error and the stored list
   run_cases.py --exe build/windows/corvane.exe --host wine   (in the prefix of scripts/test-windows)
 """
 import argparse
+import hashlib
 import json
 import os
 import shutil
@@ -22,10 +23,22 @@ import cases  # noqa: E402
 from wine_host import WineHost  # noqa: E402
 
 
-def store_file_name(app_id):
-    """The stand-in's file name for an id: UTF-8, every byte but A-Z a-z 0-9 . _ - as %XX."""
+def store_file_name(app_id, limit=255):
+    """The stand-in's file name for an id: UTF-8, every byte but A-Z a-z 0-9 . _ - as %XX, then
+    .json; if that is longer than `limit`, as much of the escape as fits without cutting a %XX, "~",
+    the SHA-256 of the UTF-8 in lowercase hex, and .json."""
     plain = set(b"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-")
-    return "".join(chr(b) if b in plain else "%%%02X" % b for b in app_id.encode("utf-8")) + ".json"
+    utf8 = app_id.encode("utf-8")
+    escaped = "".join(chr(b) if b in plain else "%%%02X" % b for b in utf8)
+    if len(escaped) + 5 <= limit:
+        return escaped + ".json"
+    digest = hashlib.sha256(utf8).hexdigest()
+    keep = min(max(limit - 1 - len(digest) - 5, 0), len(escaped))
+    if keep >= 1 and escaped[keep - 1] == "%":
+        keep -= 1
+    elif keep >= 2 and escaped[keep - 2] == "%":
+        keep -= 2
+    return escaped[:keep] + "~" + digest + ".json"
 
 
 class Result:
@@ -44,6 +57,9 @@ class NativeHost:
 
     def store_env(self, folder):
         return {"CORVANE_SHELL_STORE": folder}
+
+    def store_name_limit(self, folder):
+        return os.pathconf(folder, "PC_NAME_MAX")
 
     def command(self, args):
         return [self.exe] + args
@@ -237,12 +253,30 @@ def check_case(host, case, work, stdin_kind=None):
     """Returns a list of problems, empty when the case passed."""
     store = os.path.join(work, "store")
     os.makedirs(store)
+    limit = host.store_name_limit(store)
     for app_id, contents in case.get("before", {}).items():
-        with open(os.path.join(store, store_file_name(app_id)), "wb") as f:
+        with open(os.path.join(store, store_file_name(app_id, limit)), "wb") as f:
             f.write(contents)
     env = dict(os.environ)
     env.pop("CORVANE_SHELL_FAIL", None)
     env.update(host.store_env(store))
+    problems = []
+    if "killed_first" in case:
+        # A run ended by a kill before this one: it leaves its temporary file and the old lists,
+        # and the file is made old enough for a later commit to take it for a leftover.
+        killed = host.run(case["args"], case["stdin"], dict(env, **case["killed_first"]))
+        if killed.returncode != 137:
+            problems.append("the killed run's exit status is %d" % killed.returncode)
+        leftovers = [name for name in os.listdir(store) if name.startswith(".incoming-")]
+        if len(leftovers) != 1:
+            problems.append("the killed run left %r" % leftovers)
+        for app_id, contents in case.get("before", {}).items():
+            with open(os.path.join(store, store_file_name(app_id, limit)), "rb") as f:
+                if f.read() != contents:
+                    problems.append("the killed run changed the list of %r" % app_id)
+        aged = time.time() - 600
+        for name in leftovers:
+            os.utime(os.path.join(store, name), (aged, aged))
     env.update(case.get("env", {}))
     process_keys = {"stdin_mode", "stdout_mode", "address_limit", "signal", "stdin_tail_mib"}
     problems = []
@@ -263,7 +297,7 @@ def check_case(host, case, work, stdin_kind=None):
     if result.stderr:
         problems.append("stderr %r" % result.stderr)
 
-    expected_files = {store_file_name(i): doc for i, doc in case["store"].items()}
+    expected_files = {store_file_name(i, limit): doc for i, doc in case["store"].items()}
     actual_files = sorted(os.listdir(store))
     if actual_files != sorted(expected_files):
         problems.append("store holds %r, expected %r" % (actual_files, sorted(expected_files)))

@@ -23,6 +23,11 @@ class WineHost:
     def store_env(self, folder):
         return {"CORVANE_SHELL_STORE": windows_path(folder)}
 
+    def store_name_limit(self, folder):
+        """A whole path has at most MAX_PATH - 1 (259) UTF-16 units, the folder's and a backslash
+        included."""
+        return 259 - len((windows_path(folder) + "\\").encode("utf-16-le")) // 2
+
     def command(self, args):
         return ["wine", self.exe] + args
 

@@ -5,6 +5,8 @@
 #include <random>
 #include <sstream>
 
+#include "jumplist/shell_ids.h"
+#include "platform/com_ptr.h"
 #include "standin/document.h"
 #include "standin/fault_plan.h"
 #include "standin/objects.h"
@@ -55,5 +57,19 @@ std::size_t ShellFixture::StoreFileCount() const {
 }
 
 void ShellFixture::FailCalls(std::string_view plan) { standin::SetFaultPlan(plan); }
+
+HRESULT ShellFixture::CommitEmptyList(const wchar_t* app_id) {
+  ComPtr<ICustomDestinationList> list;
+  HRESULT hr = CoCreateInstance(CLSID_DestinationList, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_ICustomDestinationList, list.put_void());
+  if (FAILED(hr)) return hr;
+  hr = list->SetAppID(app_id);
+  if (FAILED(hr)) return hr;
+  UINT slots = 0;
+  ComPtr<IObjectArray> removed;
+  hr = list->BeginList(&slots, IID_IObjectArray, removed.put_void());
+  if (FAILED(hr)) return hr;
+  return list->CommitList();
+}
 
 }  // namespace corvane::testing

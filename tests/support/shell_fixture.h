@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/com.h"
 #include "tests/support/stored_list.h"
 
 namespace corvane::testing {
@@ -24,6 +25,8 @@ class ShellFixture : public ::testing::Test {
   std::size_t StoreFileCount() const;
   // Sets the fault plan for the rest of the test.
   void FailCalls(std::string_view plan);
+  // Begins and commits an empty list for `app_id`, in an apartment the caller has entered.
+  HRESULT CommitEmptyList(const wchar_t* app_id);
 
   std::string store_;
 
