@@ -17,10 +17,7 @@
 namespace corvane {
 namespace {
 
-class StoreTest : public testing::ShellFixture {
- protected:
-  ComApartment apartment_;
-};
+using testing::StoreTest;
 
 TEST_F(StoreTest, ANewListFileHasTheModeTheUmaskLeaves) {
   for (const mode_t mask : {022, 077, 002}) {
@@ -50,11 +47,7 @@ TEST_F(StoreTest, ACommitRemovesOnlyOldLeftoversThatNoWriterHolds) {
   }
   EXPECT_EQ(CommitEmptyList(L"App"), S_OK);
   for (const int fd : locks) ::close(fd);
-  for (const auto& leftover : testing::kLeftoverCases) {
-    EXPECT_EQ(std::filesystem::exists(store_ + "/" + leftover.name), leftover.kept)
-        << leftover.name;
-  }
-  EXPECT_TRUE(std::filesystem::exists(store_ + "/App.json"));
+  testing::ExpectLeftoversAsTheCasesSay(store_);
 }
 
 }  // namespace

@@ -15,10 +15,7 @@
 namespace corvane {
 namespace {
 
-class StoreTest : public testing::ShellFixture {
- protected:
-  ComApartment apartment_;
-};
+using testing::StoreTest;
 
 TEST_F(StoreTest, ANewListFileHasTheModeTheUmaskLeaves) {
   GTEST_SKIP() << "Windows files take their access from the folder's ACL; there is no umask";
@@ -51,11 +48,7 @@ TEST_F(StoreTest, ACommitRemovesOnlyOldLeftoversThatNoWriterHolds) {
   }
   EXPECT_EQ(CommitEmptyList(L"App"), S_OK);
   for (const HANDLE file : held) CloseHandle(file);
-  for (const auto& leftover : testing::kLeftoverCases) {
-    EXPECT_EQ(std::filesystem::exists(store_ + "/" + leftover.name), leftover.kept)
-        << leftover.name;
-  }
-  EXPECT_TRUE(std::filesystem::exists(store_ + "/App.json"));
+  testing::ExpectLeftoversAsTheCasesSay(store_);
 }
 
 }  // namespace
