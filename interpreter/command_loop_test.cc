@@ -40,17 +40,20 @@ struct LoopCase {
 class CommandLoopTest : public testing::ShellFixture,
                         public ::testing::WithParamInterface<LoopCase> {
  protected:
-  // Runs the loop inside an apartment over `input` as it arrives through a pipe, and returns what
-  // it wrote.
-  MemoryOutput Run(const std::string& input) {
-    MemoryInput pipe(input);
+  // Runs the loop inside an apartment over `pipe` read as a pipe is, with its answers into `out`;
+  // the list is committed when this returns.
+  static CommandLoopEnd RunOver(ByteInput& pipe, MemoryOutput& out) {
     TextModeInput in(pipe, /*ends_at_ctrl_z=*/true);
+    ComApartment apartment;
+    JumpListBuilder builder(L"App");
+    return RunCommandLoop(builder, in, out);
+  }
+
+  // Runs the loop over `input` as it arrives through a pipe, and returns what it wrote.
+  static MemoryOutput Run(const std::string& input) {
+    MemoryInput pipe(input);
     MemoryOutput out;
-    {
-      ComApartment apartment;
-      JumpListBuilder builder(L"App");
-      RunCommandLoop(builder, in, out);
-    }
+    RunOver(pipe, out);
     return out;
   }
 };
@@ -181,12 +184,7 @@ TEST_F(CommandLoopTest, AnswersEachLineAsItArrivesAndStopsAtExit) {
   };
   testing::ChunkedInput pipe(
       {"item x\nitem y\n", "item z", "\n", "exit\nitem A,p,a,t\n", "item B,p,a,t\n"}, answered);
-  TextModeInput in(pipe, /*ends_at_ctrl_z=*/true);
-  {
-    ComApartment apartment;
-    JumpListBuilder builder(L"App");
-    RunCommandLoop(builder, in, out);
-  }
+  RunOver(pipe, out);
   EXPECT_EQ(out.text(), std::string(kItemGuidance) + kItemGuidance + kItemGuidance);
   EXPECT_EQ(pipe.reads(), 4);
   const auto stored = Stored(L"App");
@@ -205,12 +203,9 @@ TEST_F(CommandLoopTest, ReportsWhetherTheInputEndedOrFailed) {
                            EndCase{"item A,p,a,t\nexit\n", -1, CommandLoopEnd::kEndOfCommands},
                            EndCase{"item A,p,a,t\nitem B", -1, CommandLoopEnd::kReadFailed},
                            EndCase{"", -1, CommandLoopEnd::kReadFailed}}) {
-    MemoryInput raw(c.input, 1 << 16, c.at_end);
-    TextModeInput in(raw, /*ends_at_ctrl_z=*/true);
+    MemoryInput pipe(c.input, 1 << 16, c.at_end);
     MemoryOutput out;
-    ComApartment apartment;
-    JumpListBuilder builder(L"App");
-    EXPECT_EQ(RunCommandLoop(builder, in, out), c.expected) << c.input;
+    EXPECT_EQ(RunOver(pipe, out), c.expected) << c.input;
     EXPECT_EQ(out.text(), "");
   }
 }

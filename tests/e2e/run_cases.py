@@ -91,7 +91,7 @@ def run_process_case(host, case, env):
         os.set_blocking(nonblocking_read, False)
         stdin = nonblocking_read
     stdout_mode = case.get("stdout_mode", "pipe")
-    closed = {0} if case.get("stdin_mode") == "closed" else set()
+    closed = {0} if stdin_mode == "closed" else set()
     if stdout_mode == "closed":
         closed.add(1)
     broken_read = broken_write = None
