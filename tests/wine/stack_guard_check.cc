@@ -1,0 +1,34 @@
+// Writes as many bytes as its argument says into an 8-byte buffer on its stack, one at a time, so
+// that no checked C call sees the overrun and only the stack protector's guard can stop it:
+//   stack-guard-check COUNT
+// Prints the first byte written and exits with 0 when the bytes fit. An overrun that reaches the
+// guard ends at the frame's return in an illegal instruction, whose exception code becomes the
+// exit status here rather than a call to the debugger; a build without the guard returns into
+// whatever the bytes made of the return address instead.
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+
+namespace {
+
+LONG WINAPI ExitWithExceptionCode(EXCEPTION_POINTERS* exception) {
+  ExitProcess(exception->ExceptionRecord->ExceptionCode);
+}
+
+// Not inlined, so that the buffer has a frame, and so a guard, of its own.
+__attribute__((noinline)) int FillBuffer(std::size_t count) {
+  char buffer[8];
+  volatile char* end = buffer;
+  for (std::size_t i = 0; i < count; ++i) end[i] = 'x';
+  return buffer[0];
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 2) return 2;
+  SetUnhandledExceptionFilter(ExitWithExceptionCode);
+  std::printf("%d\n", FillBuffer(std::wcstoul(argv[1], nullptr, 10)));
+  return 0;
+}
