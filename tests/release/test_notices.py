@@ -1,0 +1,114 @@
+"""The licence and the third-party notices against what the Windows builds link.
+
+Run by scripts/test-windows after both builds, with /usr/bin/python3 -m pytest. The builds are
+build/windows and build/windows-clang below the repository, or the folders that
+CORVANE_WINDOWS_BUILDS names (separated by spaces).
+"""
+import os
+import re
+
+import pytest
+
+import linked_sources
+from linked_sources import GCC_RUNTIME, IMPORT_STUB, OURS
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+NOTICES = os.path.join(ROOT, "THIRD-PARTY-NOTICES.txt")
+SECTION_RULE = "-" * 78
+BUILDS = os.environ.get("CORVANE_WINDOWS_BUILDS", "build/windows build/windows-clang").split()
+
+
+def read(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def notice_sections(text):
+    """{licence: (listed source files, copyright text, rest of the section)}"""
+    sections = {}
+    for section in text.split("\n" + SECTION_RULE + "\n")[1:]:
+        licence = re.match(r"Licence: (\S+)\n", section).group(1)
+        files = re.search(r"^Files:\n((?:  \S+\n)+)", section, re.M).group(1).split()
+        copyright = re.search(r"^Copyright: (.*?)\n\n", section, re.M | re.S).group(1)
+        sections[licence] = (set(files), copyright, section)
+    return sections
+
+
+@pytest.fixture(scope="module")
+def copyright_file():
+    return linked_sources.CopyrightFile()
+
+
+@pytest.fixture(scope="module")
+def sections():
+    return notice_sections(read(NOTICES))
+
+
+def map_of(build):
+    path = os.path.join(ROOT, build, "corvane.map")
+    if not os.path.exists(path):
+        pytest.fail("no link map at %s: build the Windows presets first" % path)
+    return path
+
+
+@pytest.fixture(scope="module")
+def origins_by_build(copyright_file):
+    """{build: [(linked object, origin)]}, walked once for all the tests."""
+    return {build: [(linked, origin)
+                    for linked in linked_sources.linked_objects(map_of(build))
+                    for origin in linked_sources.origins(linked, copyright_file)]
+            for build in BUILDS}
+
+
+def describe(linked):
+    return linked.path + ("(%s)" % linked.member if linked.member else "")
+
+
+@pytest.mark.parametrize("build", BUILDS)
+def test_every_object_in_the_link_map_is_covered(build, origins_by_build, sections):
+    uncovered = []
+    for linked, origin in origins_by_build[build]:
+        if origin.kind in (OURS, IMPORT_STUB):
+            continue
+        if origin.kind == GCC_RUNTIME:
+            library = os.path.basename(linked.path)
+            stem = library[:-2] if library.endswith(".a") else library
+            if stem not in read(NOTICES):
+                uncovered.append("%s: GCC's %s is not named" % (describe(linked), stem))
+            continue
+        if origin.kind not in sections:
+            uncovered.append("%s: no section for %s (%s)" % (describe(linked), origin.kind,
+                                                             origin.source or "no source"))
+            continue
+        files, copyright, _ = sections[origin.kind]
+        if origin.source not in files:
+            uncovered.append("%s: %s is not listed under %s" % (describe(linked), origin.source,
+                                                               origin.kind))
+        for line in origin.copyright.split("\n"):
+            if line.strip() not in copyright:
+                uncovered.append("%s: copyright %r is not under %s" % (describe(linked),
+                                                                      line.strip(), origin.kind))
+    assert not uncovered, "\n".join(uncovered)
+
+
+def test_the_notices_list_no_source_that_no_build_links(origins_by_build, sections):
+    linked = {(origin.kind, origin.source) for pairs in origins_by_build.values()
+              for _, origin in pairs if origin.source}
+    listed = {(licence, source) for licence, (files, _, _) in sections.items()
+              for source in files}
+    assert listed - linked == set()
+
+
+def normalized(text):
+    return " ".join(text.split())
+
+
+def test_each_licence_text_is_quoted_as_debian_gives_it(sections, copyright_file):
+    for licence, (_, _, section) in sections.items():
+        assert normalized(copyright_file.texts[licence]) in normalized(section), licence
+
+
+def test_corvane_is_under_the_mit_licence():
+    text = read(os.path.join(ROOT, "LICENSE"))
+    assert text.startswith("MIT License\n\nCopyright (c) 2026 The Corvane authors\n")
+    assert "Permission is hereby granted, free of charge" in text
