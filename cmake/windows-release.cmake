@@ -6,6 +6,14 @@
 # for every source that includes <windows.h>.
 add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX WIN32_LEAN_AND_MEAN)
 
+enable_language(RC)
+# The version resource (platform/version_info.rh) of every resource script, from project(VERSION).
+add_compile_definitions(
+  $<$<COMPILE_LANGUAGE:RC>:CORVANE_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}>
+  $<$<COMPILE_LANGUAGE:RC>:CORVANE_VERSION_MINOR=${PROJECT_VERSION_MINOR}>
+  $<$<COMPILE_LANGUAGE:RC>:CORVANE_VERSION_PATCH=${PROJECT_VERSION_PATCH}>
+)
+
 if(MINGW AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # What of Microsoft's dialect clang can see from here, as a partial check of the Visual Studio
   # route, which no machine of ours builds.

@@ -2,8 +2,8 @@
 """Checks of the Windows build beyond the end-to-end table, as tables of cases:
 
   checks.py binaries BUILD   the files themselves: PE32 for i386, console program, imports only
-                             Windows system DLLs, one manifest resource, the DLL's two exports,
-                             and the release build's headers, manifest and link maps
+                             Windows system DLLs, the manifest and version resources, the DLL's
+                             two exports, and the release build's headers, manifest and link maps
   checks.py plain BUILD      corvane.exe in a prefix where Wine's own Shell classes answer
   checks.py standin BUILD    the identifiers and the stand-in's COM contract, in the prefix where
                              the stand-in is registered
@@ -24,6 +24,7 @@ import cases  # noqa: E402
 from system_dlls import SYSTEM_DLLS  # noqa: E402
 from wine_host import WineHost, windows_path  # noqa: E402
 
+RT_VERSION = 16
 RT_MANIFEST = 24
 IMAGE_FILE_MACHINE_I386 = 0x14C
 IMAGE_FILE_DLL = 0x2000
@@ -147,11 +148,11 @@ def only_system_dlls(pe):
     return all(name.lower() in SYSTEM_DLLS for name in pe.imports())
 
 
-def one_manifest_as_invoker(pe):
+def manifest_as_invoker_and_version(pe):
     resources = pe.resources()
-    if [r[:2] for r in resources] != [(RT_MANIFEST, 1)]:
+    if [r[:2] for r in resources] != [(RT_VERSION, 1), (RT_MANIFEST, 1)]:
         return False
-    manifest = resources[0][3]
+    manifest = resources[1][3]
     return (b'level="asInvoker"' in manifest and b'uiAccess="false"' in manifest
             and manifest.count(b"<requestedExecutionLevel") == 1)
 
@@ -193,8 +194,8 @@ BINARY_CHECKS = [
      not pe.characteristics & IMAGE_FILE_DLL),
     ("corvane.exe starts at the wide entry point", "corvane.exe", wide_entry),
     ("corvane.exe imports only Windows system DLLs", "corvane.exe", only_system_dlls),
-    ("corvane.exe has one resource: the asInvoker manifest", "corvane.exe",
-     one_manifest_as_invoker),
+    ("corvane.exe has two resources: the version and the asInvoker manifest", "corvane.exe",
+     manifest_as_invoker_and_version),
     ("the stand-in is a PE32 DLL for i386", "corvane-shell-standin.dll",
      lambda pe: pe32_i386(pe) and bool(pe.characteristics & IMAGE_FILE_DLL)),
     ("the stand-in imports only Windows system DLLs", "corvane-shell-standin.dll",
