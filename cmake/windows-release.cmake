@@ -76,18 +76,16 @@ function(corvane_harden target)
   endif()
 endfunction()
 
-# The release zip: the program, the guide for Windows users and the example, nothing that only
-# the tests need.
+# The release target: the zip (corvane-VERSION-win32.zip) and SHA256SUMS beside it, in the build
+# folder, made by cmake/make_release.py from the program and the sources; the program is signed on
+# the way when a code-signing key is given. Nothing that only the tests need goes in.
 function(corvane_package target)
-  install(TARGETS ${target} RUNTIME DESTINATION .)
-  install(FILES ${PROJECT_SOURCE_DIR}/docs/windows.md DESTINATION docs)
-  install(FILES ${PROJECT_SOURCE_DIR}/examples/readme.txt DESTINATION examples)
-
-  set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_NAME corvane)
-  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-  set(CPACK_PACKAGE_FILE_NAME corvane-${PROJECT_VERSION}-win32)
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-  set(CPACK_STRIP_FILES OFF)
-  include(CPack)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_custom_target(release
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/make_release.py
+            --source ${PROJECT_SOURCE_DIR} --exe $<TARGET_FILE:${target}>
+            --version ${PROJECT_VERSION} --out ${PROJECT_BINARY_DIR}
+    DEPENDS ${target}
+    VERBATIM
+  )
 endfunction()

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Checks of the release as a Windows user gets it:
 
-  release_checks.py same BUILD-A BUILD-B   two builds gave the same bytes for the exe and the DLL
-  release_checks.py zip BUILD              the zip that CPack made in BUILD holds the program, the
-                                           guide and the example and nothing else; unpacked, its
+  release_checks.py same BUILD-A BUILD-B   two builds gave the same bytes for the exe, the DLL,
+                                           the zip and SHA256SUMS
+  release_checks.py zip BUILD              the zip that the release target made in BUILD holds
+                                           what a release holds and nothing else; unpacked, its
                                            corvane.exe runs on the example under Wine, directly
                                            and in the forms of calling it that docs/windows.md
                                            gives for cmd
@@ -25,13 +26,13 @@ import cases  # noqa: E402
 from run_cases import store_file_name  # noqa: E402
 from wine_host import windows_path  # noqa: E402
 
-SAME_BYTES = ["corvane.exe", "corvane-shell-standin.dll"]
+SAME_BYTES = ["corvane.exe", "corvane-shell-standin.dll", "corvane-%s-win32.zip", "SHA256SUMS"]
 EXAMPLE_FILE = "examples\\readme.txt"
 
 
 def check_same(first, second):
     results = []
-    for name in SAME_BYTES:
+    for name in [name.replace("%s", project_version(first)) for name in SAME_BYTES]:
         with open(os.path.join(first, name), "rb") as a, open(os.path.join(second, name), "rb") as b:
             one, other = a.read(), b.read()
         problems = []
@@ -97,13 +98,15 @@ def check_zip(build):
     top = "corvane-%s-win32" % version
     path = os.path.join(build, top + ".zip")
     if not os.path.exists(path):
-        return [("CPack made %s.zip" % top, ["no such file: %s" % path])]
+        return [("the release target made %s.zip" % top, ["no such file: %s" % path])]
     results = []
     with zipfile.ZipFile(path) as archive:
         files = sorted(i.filename for i in archive.infolist() if not i.is_dir())
         expected = sorted(top + "/" + name for name in
-                          ["corvane.exe", "docs/windows.md", "examples/readme.txt"])
-        results.append(("%s.zip holds the program, the guide and the example only" % top,
+                          ["corvane.exe", "LICENSE.txt", "THIRD-PARTY-NOTICES.txt", "README.txt",
+                           "CHANGELOG.md", "docs/windows.md", "examples/readme.txt"])
+        results.append(("%s.zip holds the program, its licence and notices, the read-me, the "
+                         "change log, the guide and the example only" % top,
                         [] if files == expected else ["holds %r" % files]))
         work = tempfile.mkdtemp(prefix="corvane-zip-")
         try:
