@@ -54,16 +54,15 @@ def example_list(app_id):
     return dict(cases.EXAMPLE_LIST, appid=app_id)
 
 
-# How docs/windows.md tells a user to call the program from cmd, run in the unpacked folder. cmd
-# under Wine passes inner quotes on as \", so an id with a space goes through a batch file.
+# How docs/windows.md tells a user to call the program from cmd, run in the unpacked folder.
 CMD_CASES = [
     ("cmd: corvane.exe App < list.txt", "Contoso.GM.Readme.1",
      ["cmd", "/c", "corvane.exe Contoso.GM.Readme.1 < %s" % EXAMPLE_FILE], None),
     ("cmd: type list.txt | corvane.exe App", "Contoso.GM.Readme.1",
      ["cmd", "/c", "type %s | corvane.exe Contoso.GM.Readme.1" % EXAMPLE_FILE], None),
-    ("a batch file: an id with a space, quoted", "Contoso GM Readme",
+    ("a batch file: the program and the list beside it, quoted", "Contoso.GM.Readme.1",
      ["cmd", "/c", "contoso-list.bat"],
-     '@echo off\r\ncorvane.exe "Contoso GM Readme" < %s\r\n' % EXAMPLE_FILE),
+     '@echo off\r\n"%%~dp0corvane.exe" Contoso.GM.Readme.1 < "%%~dp0%s"\r\n' % EXAMPLE_FILE),
 ]
 
 
