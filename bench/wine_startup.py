@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Corvane's start-up under Wine, next to the floor that no COM program goes below.
+
+  wine_startup.py [--rounds N] [--runs N] BUILD...
+
+For each Windows build folder (build/windows, build/windows-clang, or the build of another
+checkout, to compare two in one sitting), times with hyperfine, in the Wine prefix that WINEPREFIX
+names and under a wineserver that stays up:
+  - the usage example end to end: corvane.exe Contoso.GM.Readme.1 < examples/readme.txt, against
+    the prefix's own Shell classes;
+  - the floor: bench-com-floor.exe from the same build, a program that only calls CoInitialize and
+    CoUninitialize, built with the same compiler and release flags.
+All the commands of all the builds take turns, a few runs each, round after round, so that the
+drift of a shared machine hits them alike. Prints the medians, the ratio (goal: within 1.15x), the
+sizes of both programs, and the DLLs that the usage example loads that the floor does not
+(WINEDEBUG=+loaddll), where a crypto provider would show.
+"""
+import argparse
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+EXAMPLE = os.path.join(ROOT, "examples", "readme.txt")
+APP_ID = "Contoso.GM.Readme.1"
+GOAL = 1.15
+CRYPTO_DLLS = {"rsaenh.dll", "crypt32.dll", "bcrypt.dll"}
+
+
+def commands(build):
+    exe = os.path.join(build, "corvane.exe")
+    floor = os.path.join(build, "bench-com-floor.exe")
+    for program in (exe, floor):
+        if not os.path.exists(program):
+            sys.exit("wine_startup: no %s (build the preset's corvane and bench-com-floor)" % program)
+    return exe, floor
+
+
+def hyperfine(command_lines, runs):
+    """{command line: [seconds]} from one hyperfine call over all the command lines."""
+    with tempfile.NamedTemporaryFile(suffix=".json") as out:
+        subprocess.run(["hyperfine", "--shell=bash", "--warmup", "2", "--runs", str(runs),
+                        "--style", "none", "--export-json", out.name] + command_lines,
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(out.name, encoding="utf-8") as f:
+            results = json.load(f)["results"]
+    return {r["command"]: r["times"] for r in results}
+
+
+def loaded_dlls(argv):
+    env = dict(os.environ, WINEDEBUG="+loaddll")
+    with open(EXAMPLE, "rb") as stdin:
+        log = subprocess.run(["wine"] + argv, stdin=stdin, capture_output=True, env=env,
+                             timeout=60).stderr.decode("utf-8", "replace")
+    return {os.path.basename(name.replace("\\\\", "\\").replace("\\", "/")).lower()
+            for name in re.findall(r'Loaded L"([^"]+)"', log)}
+
+
+def shell_quote(path):
+    return "'" + path.replace("'", "'\\''") + "'"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--rounds", type=int, default=10)
+    parser.add_argument("--runs", type=int, default=10, help="runs of each command per round")
+    parser.add_argument("builds", nargs="+")
+    args = parser.parse_args()
+    if not os.environ.get("WINEPREFIX"):
+        sys.exit("wine_startup: needs WINEPREFIX (scripts/bench-wine sets up a prefix)")
+
+    pairs = {}
+    for build in args.builds:
+        exe, floor = commands(os.path.abspath(build))
+        pairs[build] = ("wine %s %s < %s" % (shell_quote(exe), APP_ID, shell_quote(EXAMPLE)),
+                        "wine %s < %s" % (shell_quote(floor), shell_quote(EXAMPLE)))
+    lines = [line for pair in pairs.values() for line in pair]
+    times = {line: [] for line in lines}
+    for round_ in range(args.rounds):
+        # Every other round in the reverse order, so that no command always follows the same one.
+        order = lines if round_ % 2 == 0 else lines[::-1]
+        for line, taken in hyperfine(order, args.runs).items():
+            times[line] += taken
+
+    print("Start-up under Wine: the usage example against a program that only enters and leaves "
+          "COM")
+    print("  median of %d runs each, in %d interleaved rounds" % (args.rounds * args.runs,
+                                                                 args.rounds))
+    rows = [["build", "corvane.exe", "floor", "ratio", "goal <= %.2fx" % GOAL, "exe size",
+             "floor size", "DLLs beyond the floor's"]]
+    for build, (tool, floor) in pairs.items():
+        tool_time, floor_time = statistics.median(times[tool]), statistics.median(times[floor])
+        ratio = tool_time / floor_time
+        exe, floor_exe = commands(os.path.abspath(build))
+        extra = sorted(loaded_dlls([exe, APP_ID]) - loaded_dlls([floor_exe]) - {"corvane.exe"})
+        crypto = CRYPTO_DLLS & set(extra)
+        rows.append([build, "%.1f ms" % (tool_time * 1e3), "%.1f ms" % (floor_time * 1e3),
+                     "%.3fx" % ratio, "met" if ratio <= GOAL else "NOT MET",
+                     "%d" % os.path.getsize(exe), "%d" % os.path.getsize(floor_exe),
+                     ", ".join(extra) + (" (crypto: %s)" % ", ".join(sorted(crypto))
+                                         if crypto else "")])
+    widths = [max(len(row[i]) for row in rows) for i in range(len(rows[0]))]
+    for row in rows:
+        print("  " + "  ".join(cell.ljust(w) for cell, w in zip(row, widths)).rstrip())
+
+
+if __name__ == "__main__":
+    main()
