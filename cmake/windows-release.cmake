@@ -80,7 +80,11 @@ endfunction()
 # folder, made by cmake/make_release.py from the program and the sources; the program is signed on
 # the way when a code-signing key is given. Nothing that only the tests need goes in.
 function(corvane_package target)
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  find_package(Python3 COMPONENTS Interpreter)
+  if(NOT Python3_Interpreter_FOUND)
+    message(STATUS "No Python 3: no release target")
+    return()
+  endif()
   add_custom_target(release
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/make_release.py
             --source ${PROJECT_SOURCE_DIR} --exe $<TARGET_FILE:${target}>
