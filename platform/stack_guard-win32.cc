@@ -21,11 +21,16 @@ std::uintptr_t __stack_chk_guard = 0xBB40E64E;
 
 namespace {
 
-// Ends the process as the runtime's own ends do: the message on standard error, then an illegal
-// instruction, which no handler of the program's can turn back into a return.
+// Ends the process as the runtime's own ends do: the message on the console, if there is one (not
+// on standard error, which a caller may have handed to anything), then an illegal instruction,
+// which no handler of the program's can turn back into a return.
 [[noreturn]] void Fail(const char* message, DWORD length) {
-  DWORD written = 0;
-  WriteFile(GetStdHandle(STD_ERROR_HANDLE), message, length, &written, nullptr);
+  const HANDLE console =
+      CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (console != INVALID_HANDLE_VALUE) {
+    DWORD written = 0;
+    WriteFile(console, message, length, &written, nullptr);
+  }
   __builtin_trap();
 }
 

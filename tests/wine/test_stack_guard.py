@@ -37,5 +37,5 @@ def test_bytes_that_fit_the_buffer_pass(build):
 @pytest.mark.parametrize("count", [9, 64])
 def test_an_overrun_of_the_stack_ends_at_the_guard(build, count):
     result = run_probe(build, count)
-    assert (result.returncode, result.stdout, result.stderr) == (
-        ILLEGAL_INSTRUCTION, b"", b"*** stack smashing detected ***: terminated\n")
+    # The message goes to the console, which a run with its output captured does not have.
+    assert (result.returncode, result.stdout, result.stderr) == (ILLEGAL_INSTRUCTION, b"", b"")
