@@ -47,6 +47,7 @@ def version_strings(pe):
 @pytest.mark.parametrize("name,file_type", BINARIES)
 def test_version_resource_tells_the_project_version(build, name, file_type):
     pe = pefile.PE(os.path.join(ROOT, build, name))
+    assert hasattr(pe, "VS_FIXEDFILEINFO"), "%s has no version resource" % name
     version = project_version()
     major, minor, patch = (int(part) for part in version.split("."))
     fixed = pe.VS_FIXEDFILEINFO[0]
