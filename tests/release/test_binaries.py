@@ -77,10 +77,12 @@ def undefined_symbols(path):
                               check=True).stdout.split())
 
 
-# The tool's own objects, library by library (main.cc has no frame that the flag guards).
+# Our own objects, library by library, the stand-in's too (main.cc has no frame that the flag
+# guards).
 OWN_OBJECTS = {
     "corvane_core": "CMakeFiles/corvane_core.dir/**/*.obj",
     "corvane_platform": "platform/CMakeFiles/corvane_platform.dir/**/*.obj",
+    "corvane_standin": "standin/CMakeFiles/corvane_standin.dir/**/*.obj",
 }
 
 

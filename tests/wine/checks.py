@@ -225,15 +225,12 @@ BINARY_CHECKS = [
     ("the unit-test program has no time stamp", TEST_PROGRAM, no_time_stamp),
 ]
 
-# The binaries are stripped: what the stack protector, the checked C calls and the start-up code
-# link in is seen in the link maps written beside them. The program and the stand-in copy nothing
-# that the checked calls could check, so those are seen in a program that does.
+# The binaries are stripped: what the checked C calls and the start-up code link in is seen in the
+# link maps written beside them. The program and the stand-in copy nothing that the checked calls
+# could check, so those are seen in a program that does. The stack protector's guard is our own
+# unit, which defines __stack_chk_fail in every map: the objects that call it are checked in
+# tests/release/test_binaries.py instead.
 MAP_CHECKS = [
-    ("corvane.exe is linked with the stack protector", "corvane.map", "__stack_chk_fail"),
-    ("the stand-in is linked with the stack protector", "corvane-shell-standin.map",
-     "__stack_chk_fail"),
-    ("the unit-test program is linked with the stack protector", "tests/corvane_tests.map",
-     "__stack_chk_fail"),
     ("a copy into a buffer of known size is checked", "tests/wine/fortify-check.map",
      "__memcpy_chk"),
     # gcc's crtbegin.o hands the unwind tables to libgcc's unwinder; without it every C++
