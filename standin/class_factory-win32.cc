@@ -1,11 +1,11 @@
 #include "standin/class_factory-win32.h"
 
+#include "jumplist/shell_ids.h"
+#include "standin/state.h"
+
 namespace corvane::standin {
 
 namespace {
-
-// Factory references and server locks together.
-LONG g_server_locks = 0;
 
 class ClassFactory final : public IClassFactory {
  public:
@@ -21,11 +21,12 @@ class ClassFactory final : public IClassFactory {
     *object = nullptr;
     return E_NOINTERFACE;
   }
+  // One thread: the apartment's.
   ULONG STDMETHODCALLTYPE AddRef() noexcept override {
-    return InterlockedIncrement(&g_server_locks);
+    return static_cast<ULONG>(++TheState().server_locks);
   }
   ULONG STDMETHODCALLTYPE Release() noexcept override {
-    return InterlockedDecrement(&g_server_locks);
+    return static_cast<ULONG>(--TheState().server_locks);
   }
 
   // The tool's creation call: CreateShellObject applies the fault plan's CoCreateInstance:*.
@@ -37,11 +38,7 @@ class ClassFactory final : public IClassFactory {
     return CreateShellObject(shell_class_, riid, object);
   }
   HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) noexcept override {
-    if (lock) {
-      InterlockedIncrement(&g_server_locks);
-    } else {
-      InterlockedDecrement(&g_server_locks);
-    }
+    TheState().server_locks += lock ? 1 : -1;
     return S_OK;
   }
 
@@ -54,12 +51,38 @@ ClassFactory g_factories[] = {ClassFactory(ShellClass::DestinationList),
                               ClassFactory(ShellClass::EnumerableObjectCollection),
                               ClassFactory(ShellClass::ShellLink)};
 
+// In the order of ShellClass, with the cookies of their registrations.
+struct Registration {
+  const CLSID& clsid;
+  DWORD cookie;
+};
+Registration g_registrations[] = {
+    {CLSID_DestinationList, 0}, {CLSID_EnumerableObjectCollection, 0}, {CLSID_ShellLink, 0}};
+
 }  // namespace
 
 IClassFactory* ClassFactoryOf(ShellClass shell_class) {
   return &g_factories[static_cast<int>(shell_class)];
 }
 
-bool ServerInUse() { return g_server_locks != 0; }
+bool ServerInUse() { return TheState().server_locks != 0; }
+
+HRESULT RegisterClassObjects() {
+  for (int i = 0; i < 3; ++i) {
+    if (g_registrations[i].cookie) continue;
+    const HRESULT hr =
+        CoRegisterClassObject(g_registrations[i].clsid, &g_factories[i], CLSCTX_INPROC_SERVER,
+                              REGCLS_MULTIPLEUSE, &g_registrations[i].cookie);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+void RevokeClassObjects() {
+  for (Registration& registration : g_registrations) {
+    if (registration.cookie) CoRevokeClassObject(registration.cookie);
+    registration.cookie = 0;
+  }
+}
 
 }  // namespace corvane::standin

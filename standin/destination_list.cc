@@ -81,7 +81,7 @@ HRESULT DestinationList::CommitList() noexcept {
     }
     const std::vector<ItemView> tasks = tasks_ ? Views(*tasks_) : std::vector<ItemView>();
     return CurrentStore().Replace(*app_id_, JumpListDocument(*app_id_, categories, tasks)) ? S_OK
-                                                                                     : E_FAIL;
+                                                                                           : E_FAIL;
   });
   if (FAILED(hr)) return hr;
   begun_ = false;

@@ -24,7 +24,7 @@ HRESULT OutOfMemoryAsHresult(Work&& work) noexcept {
 
 class ObjectBase {
  public:
-  ObjectBase() noexcept { ++live_objects_; }
+  ObjectBase() noexcept;
   virtual ~ObjectBase() = default;
 
   ULONG AddRefCount() noexcept;
@@ -35,9 +35,6 @@ class ObjectBase {
 
   // Hands out `riid` without touching the fault plan.
   virtual HRESULT QueryInternal(REFIID riid, void** object) noexcept = 0;
-
-  // Objects created and not yet released for the last time.
-  static long LiveObjects() noexcept { return live_objects_; }
 
   // Frees the objects released so far that are not in the link arena.
   static void FreeReleased() noexcept;
@@ -57,11 +54,6 @@ class ObjectBase {
   }
 
  private:
-  static long live_objects_;
-  // Released objects stay allocated until the apartment ends, so that a Release past zero meets
-  // a count of zero instead of freed memory, and can be reported.
-  static ObjectBase* released_objects_;
-
   ULONG references_ = 0;
   bool released_ = false;
   ObjectBase* next_released_ = nullptr;

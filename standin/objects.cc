@@ -11,6 +11,7 @@
 #include "standin/object_base.h"
 #include "standin/object_collection.h"
 #include "standin/shell_link.h"
+#include "standin/state.h"
 
 namespace corvane::standin {
 
@@ -60,15 +61,13 @@ HRESULT CreateShellObject(ShellClass shell_class, REFIID riid, void** object) {
   return hr;
 }
 
-long LiveObjectCount() { return ObjectBase::LiveObjects(); }
-
-void EndOfApartment(long task_memory_blocks) {
-  const long live = ObjectBase::LiveObjects();
-  if (live > 0 || task_memory_blocks > 0) {
+void EndOfApartment() {
+  const Held held = StillHeld();
+  if (held.any()) {
     std::fprintf(stderr,
                  "corvane-shell-standin: %ld objects still referenced, %ld task memory blocks "
                  "still allocated\n",
-                 live, task_memory_blocks);
+                 held.objects, held.task_memory_blocks);
     std::fflush(stderr);
   }
   FreeReleasedObjects();
@@ -77,7 +76,7 @@ void EndOfApartment(long task_memory_blocks) {
 void FreeReleasedObjects() {
   ObjectBase::FreeReleased();
   // Links still referenced live on in the arena; it goes once nothing is.
-  if (ObjectBase::LiveObjects() == 0) g_link_arena.FreeAll();
+  if (TheState().live_objects == 0) g_link_arena.FreeAll();
 }
 
 }  // namespace corvane::standin
