@@ -7,9 +7,12 @@ namespace corvane::standin {
 
 namespace {
 
+// `references` counts the references to the factory: the server locks for the factories handed
+// out, the registrations' own for those registered in the apartment.
 class ClassFactory final : public IClassFactory {
  public:
-  explicit constexpr ClassFactory(ShellClass shell_class) : shell_class_(shell_class) {}
+  constexpr ClassFactory(ShellClass shell_class, long State::*references)
+      : shell_class_(shell_class), references_(references) {}
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) noexcept override {
     if (!object) return E_POINTER;
@@ -23,10 +26,10 @@ class ClassFactory final : public IClassFactory {
   }
   // One thread: the apartment's.
   ULONG STDMETHODCALLTYPE AddRef() noexcept override {
-    return static_cast<ULONG>(++TheState().server_locks);
+    return static_cast<ULONG>(++(TheState().*references_));
   }
   ULONG STDMETHODCALLTYPE Release() noexcept override {
-    return static_cast<ULONG>(--TheState().server_locks);
+    return static_cast<ULONG>(--(TheState().*references_));
   }
 
   // The tool's creation call: CreateShellObject applies the fault plan's CoCreateInstance:*.
@@ -44,20 +47,27 @@ class ClassFactory final : public IClassFactory {
 
  private:
   ShellClass shell_class_;
+  long State::*references_;
 };
 
 // In the order of ShellClass.
-ClassFactory g_factories[] = {ClassFactory(ShellClass::DestinationList),
-                              ClassFactory(ShellClass::EnumerableObjectCollection),
-                              ClassFactory(ShellClass::ShellLink)};
+ClassFactory g_factories[] = {
+    ClassFactory(ShellClass::DestinationList, &State::server_locks),
+    ClassFactory(ShellClass::EnumerableObjectCollection, &State::server_locks),
+    ClassFactory(ShellClass::ShellLink, &State::server_locks)};
 
-// In the order of ShellClass, with the cookies of their registrations.
+// In the order of ShellClass: what is registered in the apartment, and the cookies.
 struct Registration {
   const CLSID& clsid;
+  ClassFactory factory;
   DWORD cookie;
 };
 Registration g_registrations[] = {
-    {CLSID_DestinationList, 0}, {CLSID_EnumerableObjectCollection, 0}, {CLSID_ShellLink, 0}};
+    {CLSID_DestinationList, {ShellClass::DestinationList, &State::registration_references}, 0},
+    {CLSID_EnumerableObjectCollection,
+     {ShellClass::EnumerableObjectCollection, &State::registration_references},
+     0},
+    {CLSID_ShellLink, {ShellClass::ShellLink, &State::registration_references}, 0}};
 
 }  // namespace
 
@@ -68,19 +78,22 @@ IClassFactory* ClassFactoryOf(ShellClass shell_class) {
 bool ServerInUse() { return TheState().server_locks != 0; }
 
 HRESULT RegisterClassObjects() {
-  for (int i = 0; i < 3; ++i) {
-    if (g_registrations[i].cookie) continue;
+  // Still registered, unless the end of an apartment has revoked them.
+  if (TheState().registration_references != 0) return S_OK;
+  for (Registration& registration : g_registrations) {
     const HRESULT hr =
-        CoRegisterClassObject(g_registrations[i].clsid, &g_factories[i], CLSCTX_INPROC_SERVER,
-                              REGCLS_MULTIPLEUSE, &g_registrations[i].cookie);
+        CoRegisterClassObject(registration.clsid, &registration.factory, CLSCTX_INPROC_SERVER,
+                              REGCLS_MULTIPLEUSE, &registration.cookie);
     if (FAILED(hr)) return hr;
   }
   return S_OK;
 }
 
 void RevokeClassObjects() {
+  // Cookies that the end of an apartment has revoked already may have been given out anew.
+  const bool registered = TheState().registration_references != 0;
   for (Registration& registration : g_registrations) {
-    if (registration.cookie) CoRevokeClassObject(registration.cookie);
+    if (registered && registration.cookie) CoRevokeClassObject(registration.cookie);
     registration.cookie = 0;
   }
 }

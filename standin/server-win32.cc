@@ -23,9 +23,11 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* object) {
   return corvane::standin::ClassFactoryOf(shell_class)->QueryInterface(riid, object);
 }
 
+// Only the registrations left: they go before the DLL does, so that none outlives it.
 STDAPI DllCanUnloadNow() {
-  return corvane::standin::StillHeld().objects == 0 && !corvane::standin::ServerInUse() ? S_OK
-                                                                                        : S_FALSE;
+  if (corvane::standin::StillHeld().objects != 0 || corvane::standin::ServerInUse()) return S_FALSE;
+  corvane::standin::RevokeClassObjects();
+  return S_OK;
 }
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {

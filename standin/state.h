@@ -32,8 +32,10 @@ struct State {
   long task_memory_blocks_at_reset = 0;
   // Our runtime's CoInitialize calls not yet undone (POSIX).
   long apartment_depth = 0;
-  // References to the class factories and server locks (Windows).
+  // References to the class factories and server locks (Windows), and the references that the
+  // registrations of the class objects in the apartment hold.
   long server_locks = 0;
+  long registration_references = 0;
 };
 
 State& TheState();
