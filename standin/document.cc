@@ -177,7 +177,11 @@ std::string StoreFileName(std::wstring_view app_id, std::size_t limit, DeviceNam
   return name + "~" + hash + std::string(kSuffix);
 }
 
-std::string TemporaryFileName(std::size_t length, std::uint64_t bits) {
+std::string TemporaryFileName(std::size_t length, std::uint64_t seed) {
+  // splitmix64's finaliser, so that close seeds give unrelated names.
+  std::uint64_t bits = (seed ^ (seed >> 30)) * 0xBF58476D1CE4E5B9u;
+  bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBu;
+  bits ^= bits >> 31;
   // Lowercase only: on Windows two names that differ in letter case are one.
   constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuv";
   std::string name = "%~";

@@ -40,10 +40,10 @@ enum class DeviceNames { kArePlain, kAreReserved };
 std::string StoreFileName(std::wstring_view app_id, std::size_t limit = kStoreNameLimit,
                           DeviceNames device_names = DeviceNames::kArePlain);
 
-// A name for the temporary file of a commit, of `length` bytes (at least 5, as ".json" is), that
-// no list file ever has: it begins with "%~", and the escape never writes "%" before anything but
-// a hexadecimal digit. `bits` make it one of many; the caller retries with other bits while the
-// name is taken.
-std::string TemporaryFileName(std::size_t length, std::uint64_t bits);
+// A name for the temporary file of a commit, no longer than `length` bytes (at least 5, as ".json"
+// is), that no list file ever has: it begins with "%~", and the escape never writes "%" before
+// anything but a hexadecimal digit. Each seed gives another name; the caller retries with another
+// seed while the name is taken.
+std::string TemporaryFileName(std::size_t length, std::uint64_t seed);
 
 }  // namespace corvane::standin

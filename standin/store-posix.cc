@@ -36,30 +36,15 @@ std::string FolderFromEnvironment() {
   return home.empty() ? home : home + "/.local/state/corvane/jumplists";
 }
 
-// A parent is made only when the folder's own mkdir finds it missing.
-bool MakeFolder(std::string folder) {
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  if (::mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST) return true;
-  const std::size_t slash = folder.rfind('/');
-  if (errno != ENOENT || slash == std::string::npos || slash == 0) return false;
-  return MakeFolder(folder.substr(0, slash)) &&
-         (::mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST);
-}
-
 // A name nobody else made, opened with the mode any new file of the user's gets.
 int OpenTemporary(const std::string& folder, std::size_t length, std::string& path) {
   static std::uint64_t counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    std::uint64_t bits = (static_cast<std::uint64_t>(::getpid()) << 32) ^
-                         static_cast<std::uint64_t>(now.tv_nsec) ^
-                         (static_cast<std::uint64_t>(now.tv_sec) << 20) ^ (++counter << 48);
-    // splitmix64's finaliser, so that close seeds give unrelated names.
-    bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9u;
-    bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBu;
-    bits ^= bits >> 31;
-    path = folder + "/" + TemporaryFileName(length, bits);
+    const std::uint64_t seed = (static_cast<std::uint64_t>(::getpid()) << 32) ^
+                               static_cast<std::uint64_t>(now.tv_nsec) ^ (++counter << 48);
+    path = folder + "/" + TemporaryFileName(length, seed);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -94,10 +79,13 @@ bool FileStore::Replace(std::wstring_view app_id, std::string_view document) {
   std::string name = NameIn(folder, app_id);
   std::string temporary;
   int fd = OpenTemporary(folder, name.size(), temporary);
-  if (fd < 0 && errno == ENOENT && MakeFolder(folder)) {
+  if (fd < 0 && errno == ENOENT) {
+    // Made with its parents, or by another commit meanwhile.
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
     // The folder's own limit, now that there is one to ask.
     name = NameIn(folder, app_id);
-    fd = OpenTemporary(folder, name.size(), temporary);
+    if (!error) fd = OpenTemporary(folder, name.size(), temporary);
   }
   if (fd < 0) return false;
   const bool written = WriteAll(fd, document);

@@ -5,6 +5,7 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/unicode.h"
@@ -19,21 +20,8 @@ namespace {
 // Without \\?\ paths, a whole path has at most MAX_PATH - 1 characters.
 constexpr std::size_t kPathLimit = MAX_PATH - 1;
 
-std::wstring EnvironmentValue(const wchar_t* name) {
-  std::wstring value(MAX_PATH, L'\0');
-  while (true) {
-    const DWORD length = GetEnvironmentVariableW(name, value.data(), value.size());
-    if (length < value.size()) {
-      value.resize(length);
-      return value;
-    }
-    value.resize(length);
-  }
-}
-
 std::wstring FolderFromEnvironment() {
-  std::wstring store = EnvironmentValue(L"CORVANE_SHELL_STORE");
-  if (!store.empty()) return store;
+  if (const wchar_t* store = _wgetenv(L"CORVANE_SHELL_STORE"); store && *store) return store;
   wchar_t local[MAX_PATH];
   if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local))) {
     return std::wstring();
@@ -58,43 +46,13 @@ std::wstring TargetIn(const std::wstring& base, std::wstring_view app_id) {
   return target.size() > kPathLimit ? std::wstring() : target;
 }
 
-// A parent is made only when the folder's own creation finds it missing.
-bool MakeFolder(std::wstring folder) {
-  while (folder.size() > 1 && IsSeparator(folder.back())) folder.pop_back();
-  if (CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) {
-    return true;
-  }
-  const std::size_t separator = folder.find_last_of(L"\\/");
-  if (GetLastError() != ERROR_PATH_NOT_FOUND || separator == std::wstring::npos || separator == 0 ||
-      folder[separator - 1] == L':' || IsSeparator(folder[separator - 1])) {
-    return false;
-  }
-  return MakeFolder(folder.substr(0, separator)) &&
-         (CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
-}
-
-bool WriteAll(HANDLE file, std::string_view document) {
-  while (!document.empty()) {
-    const DWORD chunk = document.size() > (1u << 30) ? (1u << 30) : document.size();
-    DWORD written = 0;
-    if (!WriteFile(file, document.data(), chunk, &written, nullptr) || written == 0) return false;
-    document.remove_prefix(written);
-  }
-  return true;
-}
-
 // A file of our own beside the list, with a name no longer than the list's, so that its path fits
 // wherever the list's does; the name is ours only if nobody else made it.
 HANDLE CreateTemporary(const std::wstring& base, std::size_t length, std::wstring& path) {
   static unsigned long counter = 0;
   const ULONGLONG seed = static_cast<ULONGLONG>(GetCurrentProcessId()) << 32 ^ GetTickCount64();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    ULONGLONG bits = seed ^ (static_cast<ULONGLONG>(++counter) << 44);
-    // splitmix64's finaliser, so that close seeds give unrelated names.
-    bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9u;
-    bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBu;
-    bits ^= bits >> 31;
-    path = base + WideFromUtf8(TemporaryFileName(length, bits));
+    path = base + WideFromUtf8(TemporaryFileName(length, seed ^ ++counter));
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
@@ -115,11 +73,18 @@ bool FileStore::Replace(std::wstring_view app_id, std::string_view document) {
   const std::size_t length = target.size() - base.size();
   std::wstring temporary;
   HANDLE file = CreateTemporary(base, length, temporary);
-  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PATH_NOT_FOUND && MakeFolder(base)) {
+  // SHCreateDirectoryExW makes the missing parents too.
+  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PATH_NOT_FOUND &&
+      SHCreateDirectoryExW(nullptr, base.substr(0, base.size() - 1).c_str(), nullptr) ==
+          ERROR_SUCCESS) {
     file = CreateTemporary(base, length, temporary);
   }
   if (file == INVALID_HANDLE_VALUE) return false;
-  const bool written = WriteAll(file, document);
+  // A 32-bit process: the document is shorter than 4 GiB, one call's worth.
+  DWORD written_bytes = 0;
+  const bool written = WriteFile(file, document.data(), static_cast<DWORD>(document.size()),
+                                 &written_bytes, nullptr) &&
+                       written_bytes == document.size();
   const bool closed = CloseHandle(file) != 0;
   if (written && closed && !ShouldFail(Operation::StoreRename) &&
       MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
