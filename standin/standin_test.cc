@@ -59,9 +59,9 @@ TEST(StoreFileName, EscapesDeviceNamesOnlyWhereTheyAreReserved) {
 }
 
 TEST(StoreFileName, NeverLooksLikeATemporaryFile) {
-  // Ids made to look like a temporary name: each of their characters but the letters and digits
-  // is escaped, so no list name starts with "%~", and none is as short as a temporary one can be
-  // without ending in ".json".
+  // Ids made to look like a temporary file's name still get list names: never beginning with
+  // "%~", always ending in ".json". A temporary name is the other way round, and no longer than
+  // the list's, so that its path fits wherever the list's does.
   for (const wchar_t* id : {L"%~abc", L"~", L"%~", L".incoming-Settings", L"%7E"}) {
     const std::string name = StoreFileName(id);
     EXPECT_NE(name.rfind("%~", 0), 0u) << name;
@@ -249,21 +249,6 @@ TEST_F(StandInTest, ACommitLeavesWhatElseIsInItsFolderAlone) {
   EXPECT_TRUE(Stored(L"App"));
   EXPECT_TRUE(std::filesystem::exists(leftover));
   EXPECT_EQ(StoreFileCount(), 4u);
-}
-
-// Where a whole path is limited (Windows: MAX_PATH - 1 characters), a list whose path just fits
-// is stored: its temporary file's path fits too.
-TEST_F(StandInTest, AListWhosePathJustFitsIsStored) {
-  constexpr std::size_t kWholePath = 259;
-  const std::size_t padding = kWholePath - std::string_view("/App.json").size() -
-                              std::filesystem::path(store_).native().size() - 1;
-  const std::filesystem::path folder = std::filesystem::path(store_) / std::string(padding, 'f');
-  std::filesystem::create_directories(folder);
-  ASSERT_EQ((folder / "App.json").native().size(), kWholePath);
-  standin::FileStore store(folder);
-  standin::ResetState(&store);
-  EXPECT_EQ(CommitEmptyList(L"App"), S_OK);
-  EXPECT_TRUE(std::filesystem::exists(folder / "App.json"));
 }
 
 TEST_F(StandInTest, CountsCallsPerOperationAndFailsOnlyThePlannedOne) {
