@@ -46,6 +46,21 @@ std::wstring TargetIn(const std::wstring& base, std::wstring_view app_id) {
   return target.size() > kPathLimit ? std::wstring() : target;
 }
 
+// A parent is made only when the folder's own creation finds it missing.
+bool MakeFolder(std::wstring folder) {
+  while (folder.size() > 1 && IsSeparator(folder.back())) folder.pop_back();
+  if (CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) {
+    return true;
+  }
+  const std::size_t separator = folder.find_last_of(L"\\/");
+  if (GetLastError() != ERROR_PATH_NOT_FOUND || separator == std::wstring::npos || separator == 0 ||
+      folder[separator - 1] == L':' || IsSeparator(folder[separator - 1])) {
+    return false;
+  }
+  return MakeFolder(folder.substr(0, separator)) &&
+         (CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+}
+
 // A file of our own beside the list, with a name no longer than the list's, so that its path fits
 // wherever the list's does; the name is ours only if nobody else made it.
 HANDLE CreateTemporary(const std::wstring& base, std::size_t length, std::wstring& path) {
@@ -73,10 +88,7 @@ bool FileStore::Replace(std::wstring_view app_id, std::string_view document) {
   const std::size_t length = target.size() - base.size();
   std::wstring temporary;
   HANDLE file = CreateTemporary(base, length, temporary);
-  // SHCreateDirectoryExW makes the missing parents too.
-  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PATH_NOT_FOUND &&
-      SHCreateDirectoryExW(nullptr, base.substr(0, base.size() - 1).c_str(), nullptr) ==
-          ERROR_SUCCESS) {
+  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PATH_NOT_FOUND && MakeFolder(base)) {
     file = CreateTemporary(base, length, temporary);
   }
   if (file == INVALID_HANDLE_VALUE) return false;
