@@ -43,8 +43,6 @@ State& TheState();
 struct Held {
   long objects = 0;
   long task_memory_blocks = 0;
-  // Blocks that were already there at the last reset, the system's own among them on Windows.
-  long task_memory_blocks_at_reset = 0;
   bool any() const { return objects != 0 || task_memory_blocks != 0; }
 };
 
