@@ -96,6 +96,23 @@ void AppendItems(const std::vector<ItemView>& items, const char* indent, std::st
   out += "]";
 }
 
+void AppendEscaped(unsigned char c, std::string& name) {
+  name.push_back('%');
+  name.push_back(kHex[c >> 4]);
+  name.push_back(kHex[c & 0xF]);
+}
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9, in any letter case.
+bool IsDeviceName(std::string_view stem) {
+  std::string upper;
+  for (const char c : stem) upper.push_back(Upper(c));
+  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
+  return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
+         upper[3] >= '1' && upper[3] <= '9';
+}
+
 }  // namespace
 
 std::string JumpListDocument(std::wstring_view app_id, const std::vector<CategoryView>& categories,
@@ -122,27 +139,6 @@ std::string JumpListDocument(std::wstring_view app_id, const std::vector<Categor
   out += "\n}\n";
   return out;
 }
-
-namespace {
-
-void AppendEscaped(unsigned char c, std::string& name) {
-  name.push_back('%');
-  name.push_back(kHex[c >> 4]);
-  name.push_back(kHex[c & 0xF]);
-}
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9, in any letter case.
-bool IsDeviceName(std::string_view stem) {
-  std::string upper;
-  for (const char c : stem) upper.push_back(Upper(c));
-  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
-  return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
-         upper[3] >= '1' && upper[3] <= '9';
-}
-
-}  // namespace
 
 std::string StoreFileName(std::wstring_view app_id, std::size_t limit, DeviceNames device_names) {
   const std::string id = Utf8FromWide(app_id);
