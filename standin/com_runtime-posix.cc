@@ -6,6 +6,7 @@
 
 #include "platform/com.h"
 #include "standin/fault_plan.h"
+#include "standin/object_base.h"
 #include "standin/objects.h"
 #include "standin/runtime.h"
 #include "standin/state.h"
@@ -63,12 +64,14 @@ HRESULT SHStrDupW(LPCWSTR source, LPWSTR* copy) {
   *copy = nullptr;
   if (!source) return E_INVALIDARG;
   if (ShouldFail(Operation::SHStrDupW)) return E_FAIL;
-  const std::size_t bytes = (std::wcslen(source) + 1) * sizeof(wchar_t);
-  auto* block = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
-  if (!block) return E_OUTOFMEMORY;
-  std::memcpy(block, source, bytes);
-  *copy = block;
-  return S_OK;
+  return corvane::standin::OutOfMemoryAsHresult([&] {
+    const std::size_t bytes = (std::wcslen(source) + 1) * sizeof(wchar_t);
+    auto* block = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
+    if (!block) return E_OUTOFMEMORY;
+    std::memcpy(block, source, bytes);
+    *copy = block;
+    return S_OK;
+  });
 }
 
 }  // extern "C"

@@ -12,7 +12,9 @@ namespace corvane::standin {
 [[noreturn]] void Die(const char* what) noexcept;
 
 // Runs `work`, which returns an HRESULT, and answers E_OUTOFMEMORY if it runs out of memory: no
-// exception may leave a COM method.
+// exception may leave a COM method. Every entry point of the stand-in that allocates (its COM
+// methods, the creation of its classes, SHStrDupW, the store's commit inside CommitList) runs
+// that work through here, so that this is the one place that knows it.
 template <class Work>
 HRESULT OutOfMemoryAsHresult(Work&& work) noexcept {
   try {

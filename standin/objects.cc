@@ -51,14 +51,16 @@ HRESULT CreateShellObject(ShellClass shell_class, REFIID riid, void** object) {
                                             Operation::CoCreateEnumerableObjectCollection,
                                             Operation::CoCreateShellLink};
   if (ShouldFail(kCreation[static_cast<int>(shell_class)])) return E_FAIL;
-  ObjectBase* created = NewObject(shell_class);
-  if (!created) return E_OUTOFMEMORY;
-  const HRESULT hr = created->QueryInternal(riid, object);
-  if (FAILED(hr)) {
-    // Never handed out, so never counted as released either.
-    created->Discard();
-  }
-  return hr;
+  return OutOfMemoryAsHresult([&] {
+    ObjectBase* created = NewObject(shell_class);
+    if (!created) return E_OUTOFMEMORY;
+    const HRESULT hr = created->QueryInternal(riid, object);
+    if (FAILED(hr)) {
+      // Never handed out, so never counted as released either.
+      created->Discard();
+    }
+    return hr;
+  });
 }
 
 void EndOfApartment() {
