@@ -1,7 +1,6 @@
 #include "front/front_end.h"
 
 #include "interpreter/command_loop.h"
-#include "interpreter/commands.h"
 #include "jumplist/jump_list_builder.h"
 #include "platform/com_apartment.h"
 

@@ -22,8 +22,7 @@
 #include "front/front_end.h"
 #include "platform/text_mode.h"
 #include "standin/fault_plan.h"
-#include "standin/objects.h"
-#include "standin/runtime.h"
+#include "standin/state.h"
 #include "standin/store.h"
 #include "tests/support/memory_streams.h"
 
@@ -58,7 +57,8 @@ constexpr std::string_view kEarlierList = "the list stored before the run\n";
 Run RunTool(std::string_view plan, std::string_view input, std::size_t block, long at_end,
             bool over_earlier_list = false) {
   Lists().Clear();
-  if (over_earlier_list) Lists().Put(kAppId, std::string(kEarlierList));
+  if (over_earlier_list) Lists().Put(kAppId, kEarlierList);
+  corvane::standin::ResetState(&Lists());
   corvane::standin::SetFaultPlan(plan);
 
   corvane::testing::MemoryInput raw(std::string(input), block, at_end);
@@ -69,8 +69,9 @@ Run RunTool(std::string_view plan, std::string_view input, std::size_t block, lo
   if (corvane::RunCorvane({L"corvane", kAppId}, *text, output) != 0) Fail("exit status not 0");
   text.reset();
 
-  if (corvane::standin::LiveObjectCount() != 0) Fail("objects still referenced");
-  if (corvane::standin::TaskMemoryBlocks() != 0) Fail("task memory still allocated");
+  const corvane::standin::Held held = corvane::standin::StillHeld();
+  if (held.objects != 0) Fail("objects still referenced");
+  if (held.task_memory_blocks != 0) Fail("task memory still allocated");
 
   Run run{output.text(), std::nullopt};
   if (const std::string* stored = Lists().Find(kAppId)) run.stored = *stored;
@@ -94,9 +95,7 @@ bool EndsWithinTheInput(std::string_view input) {
   return false;
 }
 
-// The calls made once per run, whose failure leaves no list to commit or none stored. The memory
-// store fails as the file store does into a folder that exists: no folder is made, and a failed
-// folder sync leaves the list stored.
+// The calls made once per run, whose failure leaves no list to commit or none stored.
 bool PlanPreventsCommit(Operation operation, unsigned call) {
   if (call > 1) return false;
   switch (operation) {
@@ -105,9 +104,6 @@ bool PlanPreventsCommit(Operation operation, unsigned call) {
     case Operation::SetAppID:
     case Operation::BeginList:
     case Operation::CommitList:
-    case Operation::StoreOpenTemporary:
-    case Operation::StoreWrite:
-    case Operation::StoreSyncFile:
     case Operation::StoreRename:
       return true;
     default:
@@ -116,11 +112,6 @@ bool PlanPreventsCommit(Operation operation, unsigned call) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  corvane::standin::SetStore(&Lists());
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);

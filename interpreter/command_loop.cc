@@ -12,7 +12,7 @@
 namespace corvane {
 
 void WriteCommandSyntax(TextOutput& output) {
-  for (std::string_view syntax : {kItemSyntax, kSeparatorSyntax, kExitSyntax}) {
+  for (std::string_view syntax : {ItemSyntax, SeparatorSyntax, ExitSyntax}) {
     output.Write("\t");
     output.WriteLine(syntax);
   }
@@ -42,7 +42,7 @@ void CarryOutItem(JumpListBuilder& builder, const std::wstring& line, ItemText& 
                   TextOutput& output) {
   item.fields.clear();
   if (SplitFields(std::wstring_view(line).substr(ItemPrefix.size()), item.fields) != 4) {
-    output.WriteLine(kItemSyntax);
+    output.WriteLine(ItemSyntax);
     return;
   }
   // The Shell takes zero-terminated strings; the category is only looked up, so it stays a view.
@@ -56,7 +56,7 @@ void CarryOutItem(JumpListBuilder& builder, const std::wstring& line, ItemText& 
 
 void CarryOutSeparator(JumpListBuilder& builder, const std::wstring& line, TextOutput& output) {
   if (line.size() == SeparatorPrefix.size()) {
-    output.WriteLine(kSeparatorSyntax);
+    output.WriteLine(SeparatorSyntax);
     return;
   }
   ComPtr<IShellLinkW> separator;

@@ -13,4 +13,7 @@ enum class CommandLoopEnd { kEndOfCommands, kReadFailed };
 
 CommandLoopEnd RunCommandLoop(JumpListBuilder& builder, ByteInput& input, TextOutput& output);
 
+// The three syntax lines, each after one tab.
+void WriteCommandSyntax(TextOutput& output);
+
 }  // namespace corvane

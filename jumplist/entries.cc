@@ -9,8 +9,7 @@ namespace corvane {
 HRESULT CreateLinkEntry(const std::wstring& path, const std::wstring& arguments,
                         const std::wstring& display_name, ComPtr<IShellLinkW>& entry) {
   ComPtr<IShellLinkW> link;
-  HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                link.put_void());
+  HRESULT hr = CreateInstanceOf(CLSID_ShellLink, CLSCTX_INPROC_SERVER, link);
   if (FAILED(hr)) return hr;
   hr = link->SetPath(path.c_str());
   if (FAILED(hr)) return hr;
@@ -18,7 +17,7 @@ HRESULT CreateLinkEntry(const std::wstring& path, const std::wstring& arguments,
   if (FAILED(hr)) return hr;
 
   ComPtr<IPropertyStore> properties;
-  hr = link->QueryInterface(IID_IPropertyStore, properties.put_void());
+  hr = link.query_to(properties);
   if (FAILED(hr)) return hr;
   PropVariantValue title;
   hr = title.SetString(display_name);
@@ -27,13 +26,12 @@ HRESULT CreateLinkEntry(const std::wstring& path, const std::wstring& arguments,
   if (FAILED(hr)) return hr;
   hr = properties->Commit();
   if (FAILED(hr)) return hr;
-  return link->QueryInterface(IID_IShellLinkW, entry.put_void());
+  return link.query_to(entry);
 }
 
 HRESULT CreateSeparatorEntry(ComPtr<IShellLinkW>& entry) {
   ComPtr<IPropertyStore> properties;
-  HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyStore,
-                                properties.put_void());
+  HRESULT hr = CreateInstanceOf(CLSID_ShellLink, CLSCTX_INPROC_SERVER, properties);
   if (FAILED(hr)) return hr;
   PropVariantValue is_separator;
   is_separator.SetBool(true);
@@ -41,7 +39,7 @@ HRESULT CreateSeparatorEntry(ComPtr<IShellLinkW>& entry) {
   if (FAILED(hr)) return hr;
   hr = properties->Commit();
   if (FAILED(hr)) return hr;
-  return properties->QueryInterface(IID_IShellLinkW, entry.put_void());
+  return properties.query_to(entry);
 }
 
 }  // namespace corvane

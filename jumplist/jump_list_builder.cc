@@ -18,8 +18,7 @@ bool CodeUnitLess::operator()(std::wstring_view a, std::wstring_view b) const {
 }
 
 JumpListBuilder::JumpListBuilder(const std::wstring& app_id) {
-  HRESULT hr = CoCreateInstance(CLSID_DestinationList, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_ICustomDestinationList, destination_list_.put_void());
+  HRESULT hr = CreateInstanceOf(CLSID_DestinationList, CLSCTX_INPROC_SERVER, destination_list_);
   if (FAILED(hr)) return;
   hr = destination_list_->SetAppID(app_id.c_str());
   if (FAILED(hr)) return;
@@ -27,7 +26,8 @@ JumpListBuilder::JumpListBuilder(const std::wstring& app_id) {
   // as the input gave it.
   UINT min_slots = 0;
   ComPtr<IObjectArray> removed;
-  hr = destination_list_->BeginList(&min_slots, IID_IObjectArray, removed.put_void());
+  const auto [removed_iid, removed_slot] = removed.put_typed();
+  hr = destination_list_->BeginList(&min_slots, removed_iid, removed_slot);
   list_begun_ = SUCCEEDED(hr);
 }
 
@@ -54,9 +54,8 @@ void JumpListBuilder::AddToCategory(std::wstring_view category, IShellLinkW* ent
   ComPtr<IObjectCollection>& collection = found->second;
   if (!collection) {
     // Judged by the reference alone: a category left without a collection retries next time.
-    CoCreateInstance(CLSID_EnumerableObjectCollection, nullptr,
-                     CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER, IID_IObjectCollection,
-                     collection.put_void());
+    CreateInstanceOf(CLSID_EnumerableObjectCollection, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER,
+                     collection);
     if (!collection) return;
   }
   collection->AddObject(entry);
@@ -74,7 +73,7 @@ void JumpListBuilder::CommitJumpList() {
     const auto& [name, collection] = *category;
     if (!collection) continue;
     ComPtr<IObjectArray> entries;
-    if (FAILED(collection->QueryInterface(IID_IObjectArray, entries.put_void()))) continue;
+    if (FAILED(collection.query_to(entries))) continue;
     if (name == UserTasksCategory) {
       destination_list_->AddUserTasks(entries.get());
     } else {

@@ -15,7 +15,7 @@
 namespace corvane {
 
 // The category whose entries become the application's user tasks.
-inline const std::wstring UserTasksCategory = L"-";
+inline constexpr std::wstring_view UserTasksCategory = L"-";
 
 // Orders names by their UTF-16 code units taken as unsigned numbers, the shorter name first where
 // one is a prefix of the other: no case folding, no locale.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/com.h"
+#include "platform/com_ptr.h"
 
 namespace corvane {
 
@@ -24,6 +25,27 @@ inline constexpr IID IID_IShellLinkW = {
     0x000214F9, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 inline constexpr IID IID_IPropertyStore = {
     0x886D8EEB, 0x8CF2, 0x4446, {0x8D, 0x02, 0xCD, 0xBA, 0x1D, 0xBD, 0xCF, 0x99}};
+
+template <>
+struct InterfaceIdOf<ICustomDestinationList> {
+  static constexpr const IID& value = IID_ICustomDestinationList;
+};
+template <>
+struct InterfaceIdOf<IObjectArray> {
+  static constexpr const IID& value = IID_IObjectArray;
+};
+template <>
+struct InterfaceIdOf<IObjectCollection> {
+  static constexpr const IID& value = IID_IObjectCollection;
+};
+template <>
+struct InterfaceIdOf<IShellLinkW> {
+  static constexpr const IID& value = IID_IShellLinkW;
+};
+template <>
+struct InterfaceIdOf<IPropertyStore> {
+  static constexpr const IID& value = IID_IPropertyStore;
+};
 
 inline constexpr PROPERTYKEY PKEY_Title = {
     {0xF29F85E0, 0x4FF9, 0x1068, {0xAB, 0x91, 0x08, 0x00, 0x2B, 0x27, 0xB3, 0xD9}}, 2};

@@ -11,6 +11,11 @@
 
 namespace corvane {
 
+// The interface id of `Interface`: each interface the code asks for is given its id once, by a
+// specialisation beside the ids themselves, so that an id and the pointer it fills cannot disagree.
+template <class Interface>
+struct InterfaceIdOf;
+
 template <class Interface>
 class ComPtr {
  public:
@@ -33,11 +38,25 @@ class ComPtr {
   explicit operator bool() const { return pointer_ != nullptr; }
 
   // Releases the current reference and hands out the slot for a call that returns a new one.
-  Interface** put() {
+  Interface** put() noexcept {
     reset();
     return &pointer_;
   }
-  void** put_void() { return reinterpret_cast<void**>(put()); }
+  void** put_void() noexcept { return reinterpret_cast<void**>(put()); }
+
+  // The slot and its interface's id together, for a call that takes both.
+  struct TypedSlot {
+    const IID& iid;
+    void** slot;
+  };
+  TypedSlot put_typed() noexcept { return {InterfaceIdOf<Interface>::value, put_void()}; }
+
+  // QueryInterface for the interface of `out`, into `out`.
+  template <class Other>
+  HRESULT query_to(ComPtr<Other>& out) const noexcept {
+    const auto [iid, slot] = out.put_typed();
+    return pointer_->QueryInterface(iid, slot);
+  }
 
   void reset() noexcept {
     if (Interface* old = std::exchange(pointer_, nullptr)) old->Release();
@@ -68,5 +87,12 @@ class ComPtr {
  private:
   Interface* pointer_ = nullptr;
 };
+
+// CoCreateInstance with no outer object, for the interface of `out`.
+template <class Interface>
+HRESULT CreateInstanceOf(REFCLSID clsid, DWORD context, ComPtr<Interface>& out) noexcept {
+  const auto [iid, slot] = out.put_typed();
+  return CoCreateInstance(clsid, nullptr, context, iid, slot);
+}
 
 }  // namespace corvane

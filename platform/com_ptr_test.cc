@@ -5,12 +5,23 @@
 #include <utility>
 
 namespace corvane {
+
+template <>
+struct InterfaceIdOf<IUnknown> {
+  static constexpr const IID& value = IID_IUnknown;
+};
+
 namespace {
 
-// An object that only counts its references.
+// An object that only counts its references, and hands out IUnknown alone.
 class Counted final : public IUnknown {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (IsEqualIID(iid, IID_IUnknown)) {
+      AddRef();
+      *object = this;
+      return S_OK;
+    }
     *object = nullptr;
     return E_NOINTERFACE;
   }
@@ -52,6 +63,26 @@ TEST(ComPtr, EachWayInOrOutKeepsTheCountRight) {
     EXPECT_EQ(object.references, 1u);
   }
   EXPECT_EQ(object.references, 1u);
+}
+
+TEST(ComPtr, QueryToAsksForTheInterfaceOfItsTarget) {
+  Counted object;
+  {
+    ComPtr<IUnknown> owner;
+    owner.attach(&object);
+    ComPtr<IUnknown> queried;
+    queried.attach(&object);
+    object.references = 2;
+    // The reference it held goes first; the new one comes from QueryInterface.
+    EXPECT_EQ(owner.query_to(queried), S_OK);
+    EXPECT_EQ(queried.get(), &object);
+    EXPECT_EQ(object.references, 2u);
+    const auto [iid, slot] = queried.put_typed();
+    EXPECT_TRUE(IsEqualIID(iid, IID_IUnknown));
+    EXPECT_EQ(*slot, nullptr);
+    EXPECT_EQ(object.references, 1u);
+  }
+  EXPECT_EQ(object.references, 0u);
 }
 
 TEST(ComPtr, AnEmptyOwnerCopiesOutNull) {

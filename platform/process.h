@@ -16,6 +16,6 @@ using CorvaneArgChar = char;
 namespace corvane {
 
 // Prepares the standard streams and returns the arguments as wide strings, program name first.
-std::vector<std::wstring> StartProcess(int argc, CorvaneArgChar** argv);
+std::vector<std::wstring> PrepareStreamsAndGetArguments(int argc, CorvaneArgChar** argv);
 
 }  // namespace corvane

@@ -1,15 +1,18 @@
 #include "standin/class_factory-win32.h"
 
+#include "jumplist/shell_ids.h"
+#include "standin/state.h"
+
 namespace corvane::standin {
 
 namespace {
 
-// Factory references and server locks together.
-LONG g_server_locks = 0;
-
+// `references` counts the references to the factory: the server locks for the factories handed
+// out, the registrations' own for those registered in the apartment.
 class ClassFactory final : public IClassFactory {
  public:
-  explicit constexpr ClassFactory(ShellClass shell_class) : shell_class_(shell_class) {}
+  constexpr ClassFactory(ShellClass shell_class, long State::*references)
+      : shell_class_(shell_class), references_(references) {}
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) noexcept override {
     if (!object) return E_POINTER;
@@ -21,11 +24,12 @@ class ClassFactory final : public IClassFactory {
     *object = nullptr;
     return E_NOINTERFACE;
   }
+  // One thread: the apartment's.
   ULONG STDMETHODCALLTYPE AddRef() noexcept override {
-    return InterlockedIncrement(&g_server_locks);
+    return static_cast<ULONG>(++(TheState().*references_));
   }
   ULONG STDMETHODCALLTYPE Release() noexcept override {
-    return InterlockedDecrement(&g_server_locks);
+    return static_cast<ULONG>(--(TheState().*references_));
   }
 
   // The tool's creation call: CreateShellObject applies the fault plan's CoCreateInstance:*.
@@ -37,22 +41,33 @@ class ClassFactory final : public IClassFactory {
     return CreateShellObject(shell_class_, riid, object);
   }
   HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) noexcept override {
-    if (lock) {
-      InterlockedIncrement(&g_server_locks);
-    } else {
-      InterlockedDecrement(&g_server_locks);
-    }
+    TheState().server_locks += lock ? 1 : -1;
     return S_OK;
   }
 
  private:
   ShellClass shell_class_;
+  long State::*references_;
 };
 
 // In the order of ShellClass.
-ClassFactory g_factories[] = {ClassFactory(ShellClass::DestinationList),
-                              ClassFactory(ShellClass::EnumerableObjectCollection),
-                              ClassFactory(ShellClass::ShellLink)};
+ClassFactory g_factories[] = {
+    ClassFactory(ShellClass::DestinationList, &State::server_locks),
+    ClassFactory(ShellClass::EnumerableObjectCollection, &State::server_locks),
+    ClassFactory(ShellClass::ShellLink, &State::server_locks)};
+
+// In the order of ShellClass: what is registered in the apartment, and the cookies.
+struct Registration {
+  const CLSID& clsid;
+  ClassFactory factory;
+  DWORD cookie;
+};
+Registration g_registrations[] = {
+    {CLSID_DestinationList, {ShellClass::DestinationList, &State::registration_references}, 0},
+    {CLSID_EnumerableObjectCollection,
+     {ShellClass::EnumerableObjectCollection, &State::registration_references},
+     0},
+    {CLSID_ShellLink, {ShellClass::ShellLink, &State::registration_references}, 0}};
 
 }  // namespace
 
@@ -60,6 +75,27 @@ IClassFactory* ClassFactoryOf(ShellClass shell_class) {
   return &g_factories[static_cast<int>(shell_class)];
 }
 
-bool ServerInUse() { return g_server_locks != 0; }
+bool ServerInUse() { return TheState().server_locks != 0; }
+
+HRESULT RegisterClassObjects() {
+  // Still registered, unless the end of an apartment has revoked them.
+  if (TheState().registration_references != 0) return S_OK;
+  for (Registration& registration : g_registrations) {
+    const HRESULT hr =
+        CoRegisterClassObject(registration.clsid, &registration.factory, CLSCTX_INPROC_SERVER,
+                              REGCLS_MULTIPLEUSE, &registration.cookie);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+void RevokeClassObjects() {
+  // Cookies that the end of an apartment has revoked already may have been given out anew.
+  const bool registered = TheState().registration_references != 0;
+  for (Registration& registration : g_registrations) {
+    if (registered && registration.cookie) CoRevokeClassObject(registration.cookie);
+    registration.cookie = 0;
+  }
+}
 
 }  // namespace corvane::standin

@@ -36,13 +36,14 @@ HRESULT DestinationList::BeginList(UINT* min_slots, REFIID riid, void** removed)
   if (ShouldFail(Operation::BeginList)) return E_FAIL;
   if (!min_slots || !removed) return E_POINTER;
   if (!app_id_) return E_UNEXPECTED;
-  ObjectBase* empty = new (std::nothrow) ObjectCollection;
-  if (!empty) return E_OUTOFMEMORY;
-  const HRESULT hr = empty->QueryInternal(riid, removed);
-  if (FAILED(hr)) {
-    empty->Discard();
-    return hr;
-  }
+  const HRESULT hr = OutOfMemoryAsHresult([&] {
+    ObjectBase* empty = new (std::nothrow) ObjectCollection;
+    if (!empty) return E_OUTOFMEMORY;
+    const HRESULT queried = empty->QueryInternal(riid, removed);
+    if (FAILED(queried)) empty->Discard();
+    return queried;
+  });
+  if (FAILED(hr)) return hr;
   *min_slots = 10;
   begun_ = true;
   categories_.clear();
@@ -81,7 +82,7 @@ HRESULT DestinationList::CommitList() noexcept {
     }
     const std::vector<ItemView> tasks = tasks_ ? Views(*tasks_) : std::vector<ItemView>();
     return CurrentStore().Replace(*app_id_, JumpListDocument(*app_id_, categories, tasks)) ? S_OK
-                                                                                     : E_FAIL;
+                                                                                           : E_FAIL;
   });
   if (FAILED(hr)) return hr;
   begun_ = false;

@@ -96,6 +96,23 @@ void AppendItems(const std::vector<ItemView>& items, const char* indent, std::st
   out += "]";
 }
 
+void AppendEscaped(unsigned char c, std::string& name) {
+  name.push_back('%');
+  name.push_back(kHex[c >> 4]);
+  name.push_back(kHex[c & 0xF]);
+}
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9, in any letter case.
+bool IsDeviceName(std::string_view stem) {
+  std::string upper;
+  for (const char c : stem) upper.push_back(Upper(c));
+  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
+  return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
+         upper[3] >= '1' && upper[3] <= '9';
+}
+
 }  // namespace
 
 std::string JumpListDocument(std::wstring_view app_id, const std::vector<CategoryView>& categories,
@@ -123,7 +140,7 @@ std::string JumpListDocument(std::wstring_view app_id, const std::vector<Categor
   return out;
 }
 
-std::string StoreFileName(std::wstring_view app_id, std::size_t limit) {
+std::string StoreFileName(std::wstring_view app_id, std::size_t limit, DeviceNames device_names) {
   const std::string id = Utf8FromWide(app_id);
   std::string name;
   for (const char byte : id) {
@@ -133,10 +150,13 @@ std::string StoreFileName(std::wstring_view app_id, std::size_t limit) {
     if (plain) {
       name.push_back(static_cast<char>(c));
     } else {
-      name.push_back('%');
-      name.push_back(kHex[c >> 4]);
-      name.push_back(kHex[c & 0xF]);
+      AppendEscaped(c, name);
     }
+  }
+  if (device_names == DeviceNames::kAreReserved && IsDeviceName(name.substr(0, name.find('.')))) {
+    std::string escaped;
+    AppendEscaped(static_cast<unsigned char>(name[0]), escaped);
+    name.replace(0, 1, escaped);
   }
   constexpr std::string_view kSuffix = ".json";
   if (name.size() + kSuffix.size() <= limit) return name + std::string(kSuffix);
@@ -151,6 +171,21 @@ std::string StoreFileName(std::wstring_view app_id, std::size_t limit) {
   }
   name.resize(keep);
   return name + "~" + hash + std::string(kSuffix);
+}
+
+std::string TemporaryFileName(std::size_t length, std::uint64_t seed) {
+  // splitmix64's finaliser, so that close seeds give unrelated names.
+  std::uint64_t bits = (seed ^ (seed >> 30)) * 0xBF58476D1CE4E5B9u;
+  bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBu;
+  bits ^= bits >> 31;
+  // Lowercase only: on Windows two names that differ in letter case are one.
+  constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuv";
+  std::string name = "%~";
+  // At most 12 digits: 60 bits, as many as are worth drawing.
+  for (std::size_t i = 0; i < length - 2 && i < 12; ++i, bits >>= 5) {
+    name.push_back(kDigits[bits & 31]);
+  }
+  return name;
 }
 
 }  // namespace corvane::standin

@@ -2,6 +2,7 @@
 // file whose name is derived from the AppUserModelId so that no id can reach outside the store.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,18 +28,22 @@ std::string JumpListDocument(std::wstring_view app_id, const std::vector<Categor
 // The longest file name that a POSIX folder takes (NAME_MAX).
 constexpr std::size_t kStoreNameLimit = 255;
 
-// The id in UTF-8 with every byte but A-Z a-z 0-9 . _ - written as %XX, then ".json". If that is
-// longer than `limit` bytes: as much of it as fits whole %XX and all, "~" (which the escape writes
-// as %7E), the SHA-256 of the id's UTF-8 in lowercase hexadecimal, and ".json". So every id has a
-// name of its own, and ids that fit keep the plain one.
-std::string StoreFileName(std::wstring_view app_id, std::size_t limit = kStoreNameLimit);
+// Windows takes a name whose part before the first dot is a device name (CON, NUL, COM1, ...), in
+// any letter case, for that device.
+enum class DeviceNames { kArePlain, kAreReserved };
 
-// Replaces the file of `app_id` in the store with `contents` atomically and durably; false if that
-// could not be done, in which case the stored list is the old one or, only if the folder could not
-// be synced after the rename, the new one. No temporary file is left behind either way.
-bool ReplaceStoreFile(std::wstring_view app_id, const std::string& contents);
+// The id in UTF-8 with every byte but A-Z a-z 0-9 . _ - written as %XX, then ".json"; where device
+// names are reserved and the part before the first dot is one, its first letter is written as %XX
+// too. If that is longer than `limit` bytes: as much of it as fits whole %XX and all, "~" (which
+// the escape writes as %7E), the SHA-256 of the id's UTF-8 in lowercase hexadecimal, and ".json".
+// So every id has a name of its own, and ids that fit keep the plain one.
+std::string StoreFileName(std::wstring_view app_id, std::size_t limit = kStoreNameLimit,
+                          DeviceNames device_names = DeviceNames::kArePlain);
 
-// Where ReplaceStoreFile writes, when a test wants it elsewhere than the environment says.
-void SetStoreFolder(std::string folder);
+// A name for the temporary file of a commit, no longer than `length` bytes (at least 5, as ".json"
+// is), that no list file ever has: it begins with "%~", and the escape never writes "%" before
+// anything but a hexadecimal digit. Each seed gives another name; the caller retries with another
+// seed while the name is taken.
+std::string TemporaryFileName(std::size_t length, std::uint64_t seed);
 
 }  // namespace corvane::standin

@@ -1,9 +1,11 @@
 #include "standin/fault_plan.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <vector>
+#include <optional>
+
+#include "standin/state.h"
 
 namespace corvane::standin {
 
@@ -29,48 +31,28 @@ constexpr std::string_view kOperations[] = {
     "QueryInterface:IPropertyStore",
     "QueryInterface:IObjectArray",
     "QueryInterface:IShellLinkW",
-    "Store:MakeFolder",
-    "Store:OpenTemporary",
-    "Store:Write",
-    "Store:SyncFile",
     "Store:Rename",
-    "Store:SyncFolder",
     "AbortList",
 };
-// What a shell reports for a process ended by SIGKILL.
-constexpr int kExitStatus = 137;
-
-constexpr std::size_t kOperationCount = static_cast<std::size_t>(Operation::kCount);
 static_assert(sizeof kOperations / sizeof kOperations[0] == kOperationCount);
 
-struct Rule {
-  std::size_t operation;
-  unsigned long call;  // 0: every call
-  bool exit;
-};
-
-struct Plan {
-  std::vector<Rule> rules;
-  unsigned long calls[kOperationCount] = {};
-};
-
-std::size_t OperationIndex(std::string_view name) {
+Operation OperationNamed(std::string_view name) {
   for (std::size_t i = 0; i < kOperationCount; ++i) {
-    if (kOperations[i] == name) return i;
+    if (kOperations[i] == name) return static_cast<Operation>(i);
   }
   std::fprintf(stderr, "corvane-shell-standin: unknown fault operation \"%.*s\"\n",
                static_cast<int>(name.size()), name.data());
   std::abort();
 }
 
-Plan Parse(std::string_view text) {
-  Plan plan;
+FaultPlan Parse(std::string_view text) {
+  FaultPlan plan;
   while (!text.empty()) {
     const std::size_t comma = text.find(',');
     std::string_view entry = text.substr(0, comma);
     text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
     if (entry.empty()) continue;
-    Rule rule{0, 0, false};
+    FaultRule rule{Operation::kCount, 0, false};
     if (const std::size_t equals = entry.find('='); equals != std::string_view::npos) {
       if (entry.substr(equals + 1) != "exit") {
         std::fprintf(stderr, "corvane-shell-standin: unknown action in \"%.*s\"\n",
@@ -82,28 +64,31 @@ Plan Parse(std::string_view text) {
     }
     const std::size_t hash = entry.find('#');
     if (hash != std::string_view::npos) {
-      const std::string number(entry.substr(hash + 1));
-      char* end = nullptr;
-      rule.call = std::strtoul(number.c_str(), &end, 10);
-      if (number.empty() || *end != '\0' || rule.call == 0) {
+      // Digits only, and no more than a call count can reach: an index that could never fire is
+      // as misspelt as one that is not a number.
+      const std::string_view number = entry.substr(hash + 1);
+      const auto [end, error] =
+          std::from_chars(number.data(), number.data() + number.size(), rule.call);
+      if (error != std::errc() || end != number.data() + number.size() || rule.call == 0) {
         std::fprintf(stderr, "corvane-shell-standin: bad call index in \"%.*s\"\n",
                      static_cast<int>(entry.size()), entry.data());
         std::abort();
       }
       entry = entry.substr(0, hash);
     }
-    rule.operation = OperationIndex(entry);
+    rule.operation = OperationNamed(entry);
     plan.rules.push_back(rule);
   }
   return plan;
 }
 
-Plan& CurrentPlan() {
-  static Plan plan = [] {
+FaultPlan& CurrentPlan() {
+  std::optional<FaultPlan>& plan = TheState().fault_plan;
+  if (!plan) {
     const char* text = std::getenv("CORVANE_SHELL_FAIL");
-    return Parse(text ? text : "");
-  }();
-  return plan;
+    plan = Parse(text ? text : "");
+  }
+  return *plan;
 }
 
 }  // namespace
@@ -113,12 +98,11 @@ std::string_view OperationName(Operation operation) {
 }
 
 bool ShouldFail(Operation operation) {
-  Plan& plan = CurrentPlan();
-  const auto index = static_cast<std::size_t>(operation);
-  const unsigned long call = ++plan.calls[index];
-  for (const Rule& rule : plan.rules) {
-    if (rule.operation != index || (rule.call != 0 && rule.call != call)) continue;
-    if (rule.exit) std::_Exit(kExitStatus);
+  FaultPlan& plan = CurrentPlan();
+  const unsigned long call = ++plan.calls[static_cast<std::size_t>(operation)];
+  for (const FaultRule& rule : plan.rules) {
+    if (rule.operation != operation || (rule.call != 0 && rule.call != call)) continue;
+    if (rule.exit) EndAsKilled();
     return true;
   }
   return false;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace corvane::standin {
 
@@ -29,16 +30,24 @@ enum class Operation : unsigned char {
   QueryPropertyStore,
   QueryObjectArray,
   QueryShellLinkW,
-  // The store's own file calls, in the order a commit makes them. Appended, so that the numbers of
-  // the operations above stay what fuzzer inputs already say.
-  StoreMakeFolder,
-  StoreOpenTemporary,
-  StoreWrite,
-  StoreSyncFile,
+  // Inside CommitList, once the new list is written and before it replaces the old one: with
+  // "=exit" there, a commit is killed half done.
   StoreRename,
-  StoreSyncFolder,
   AbortList,
   kCount
+};
+
+inline constexpr std::size_t kOperationCount = static_cast<std::size_t>(Operation::kCount);
+
+struct FaultRule {
+  Operation operation;
+  unsigned long call;  // 0: every call
+  bool exit;
+};
+
+struct FaultPlan {
+  std::vector<FaultRule> rules;
+  unsigned long calls[kOperationCount] = {};
 };
 
 // The name of an operation in a plan, such as "CoCreateInstance:ShellLink".
@@ -47,11 +56,14 @@ std::string_view OperationName(Operation operation);
 // Counts one call of `operation` and says whether the plan makes it fail.
 bool ShouldFail(Operation operation);
 
-// Replaces the plan and restarts every call count. An unknown operation aborts, so that a
-// misspelt plan cannot pass for a clean run.
+// Replaces the plan and restarts every call count. An unknown operation, a call index out of
+// range or an unknown action aborts, so that a misspelt plan cannot pass for a clean run.
 void SetFaultPlan(std::string_view plan);
 
 // How often `operation` was called since the plan was last set.
 unsigned long CallCount(Operation operation);
+
+// Ends the process at once with status 137, as SIGKILL would: no exit handler, no DLL detach.
+[[noreturn]] void EndAsKilled() noexcept;
 
 }  // namespace corvane::standin

@@ -5,17 +5,17 @@
 
 #include "jumplist/shell_ids.h"
 #include "standin/fault_plan.h"
+#include "standin/state.h"
 
 namespace corvane::standin {
-
-long ObjectBase::live_objects_ = 0;
-ObjectBase* ObjectBase::released_objects_ = nullptr;
 
 void Die(const char* what) noexcept {
   std::fprintf(stderr, "corvane-shell-standin: %s\n", what);
   std::fflush(stderr);
   std::abort();
 }
+
+ObjectBase::ObjectBase() noexcept { ++TheState().live_objects; }
 
 ULONG ObjectBase::AddRefCount() noexcept {
   if (released_) Die("AddRef on an object already released for the last time");
@@ -26,17 +26,18 @@ ULONG ObjectBase::ReleaseCount() noexcept {
   if (references_ == 0) Die("Release past zero");
   if (--references_ > 0) return references_;
   released_ = true;
-  --live_objects_;
+  State& state = TheState();
+  --state.live_objects;
   DropContents();
   if (!InArena()) {
-    next_released_ = released_objects_;
-    released_objects_ = this;
+    next_released_ = state.released_objects;
+    state.released_objects = this;
   }
   return 0;
 }
 
 void ObjectBase::Discard() noexcept {
-  --live_objects_;
+  --TheState().live_objects;
   if (InArena()) {
     this->~ObjectBase();
   } else {
@@ -45,10 +46,11 @@ void ObjectBase::Discard() noexcept {
 }
 
 void ObjectBase::FreeReleased() noexcept {
-  while (released_objects_) {
-    ObjectBase* next = released_objects_->next_released_;
-    delete released_objects_;
-    released_objects_ = next;
+  ObjectBase*& released = TheState().released_objects;
+  while (released) {
+    ObjectBase* next = released->next_released_;
+    delete released;
+    released = next;
   }
 }
 

@@ -12,7 +12,9 @@ namespace corvane::standin {
 [[noreturn]] void Die(const char* what) noexcept;
 
 // Runs `work`, which returns an HRESULT, and answers E_OUTOFMEMORY if it runs out of memory: no
-// exception may leave a COM method.
+// exception may leave a COM method. Every entry point of the stand-in that allocates (its COM
+// methods, the creation of its classes, SHStrDupW, the store's commit inside CommitList) runs
+// that work through here, so that this is the one place that knows it.
 template <class Work>
 HRESULT OutOfMemoryAsHresult(Work&& work) noexcept {
   try {
@@ -24,7 +26,7 @@ HRESULT OutOfMemoryAsHresult(Work&& work) noexcept {
 
 class ObjectBase {
  public:
-  ObjectBase() noexcept { ++live_objects_; }
+  ObjectBase() noexcept;
   virtual ~ObjectBase() = default;
 
   ULONG AddRefCount() noexcept;
@@ -35,9 +37,6 @@ class ObjectBase {
 
   // Hands out `riid` without touching the fault plan.
   virtual HRESULT QueryInternal(REFIID riid, void** object) noexcept = 0;
-
-  // Objects created and not yet released for the last time.
-  static long LiveObjects() noexcept { return live_objects_; }
 
   // Frees the objects released so far that are not in the link arena.
   static void FreeReleased() noexcept;
@@ -57,11 +56,6 @@ class ObjectBase {
   }
 
  private:
-  static long live_objects_;
-  // Released objects stay allocated until the apartment ends, so that a Release past zero meets
-  // a count of zero instead of freed memory, and can be reported.
-  static ObjectBase* released_objects_;
-
   ULONG references_ = 0;
   bool released_ = false;
   ObjectBase* next_released_ = nullptr;

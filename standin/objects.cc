@@ -11,6 +11,7 @@
 #include "standin/object_base.h"
 #include "standin/object_collection.h"
 #include "standin/shell_link.h"
+#include "standin/state.h"
 
 namespace corvane::standin {
 
@@ -50,25 +51,25 @@ HRESULT CreateShellObject(ShellClass shell_class, REFIID riid, void** object) {
                                             Operation::CoCreateEnumerableObjectCollection,
                                             Operation::CoCreateShellLink};
   if (ShouldFail(kCreation[static_cast<int>(shell_class)])) return E_FAIL;
-  ObjectBase* created = NewObject(shell_class);
-  if (!created) return E_OUTOFMEMORY;
-  const HRESULT hr = created->QueryInternal(riid, object);
-  if (FAILED(hr)) {
-    // Never handed out, so never counted as released either.
-    created->Discard();
-  }
-  return hr;
+  return OutOfMemoryAsHresult([&] {
+    ObjectBase* created = NewObject(shell_class);
+    if (!created) return E_OUTOFMEMORY;
+    const HRESULT hr = created->QueryInternal(riid, object);
+    if (FAILED(hr)) {
+      // Never handed out, so never counted as released either.
+      created->Discard();
+    }
+    return hr;
+  });
 }
 
-long LiveObjectCount() { return ObjectBase::LiveObjects(); }
-
-void EndOfApartment(long task_memory_blocks) {
-  const long live = ObjectBase::LiveObjects();
-  if (live > 0 || task_memory_blocks > 0) {
+void EndOfApartment() {
+  const Held held = StillHeld();
+  if (held.any()) {
     std::fprintf(stderr,
                  "corvane-shell-standin: %ld objects still referenced, %ld task memory blocks "
                  "still allocated\n",
-                 live, task_memory_blocks);
+                 held.objects, held.task_memory_blocks);
     std::fflush(stderr);
   }
   FreeReleasedObjects();
@@ -77,7 +78,7 @@ void EndOfApartment(long task_memory_blocks) {
 void FreeReleasedObjects() {
   ObjectBase::FreeReleased();
   // Links still referenced live on in the arena; it goes once nothing is.
-  if (ObjectBase::LiveObjects() == 0) g_link_arena.FreeAll();
+  if (TheState().live_objects == 0) g_link_arena.FreeAll();
 }
 
 }  // namespace corvane::standin

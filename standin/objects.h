@@ -16,15 +16,11 @@ bool ShellClassFromClsid(REFCLSID clsid, ShellClass* shell_class);
 // tool's creation call, so the fault plan applies. `*object` is null on failure.
 HRESULT CreateShellObject(ShellClass shell_class, REFIID riid, void** object);
 
-// Objects created and not yet released for the last time.
-long LiveObjectCount();
-
 // Writes one line to standard error if objects are still referenced (and, on hosts whose task
 // memory is ours, blocks still allocated), then frees the memory of released objects.
-void EndOfApartment(long task_memory_blocks);
+void EndOfApartment();
 
-// Frees the memory of released objects, as the end of the apartment does, where no apartment end
-// reaches the stand-in: in a test program that serves the classes itself.
+// Frees the memory of the objects released so far.
 void FreeReleasedObjects();
 
 }  // namespace corvane::standin

@@ -1,13 +1,11 @@
-// The COM runtime under the stand-in: our own on POSIX hosts (runtime-posix.cc), the system's on
-// Windows, watched by spies (runtime-win32.cc).
+// The COM runtime under the stand-in: our own on POSIX hosts (com_runtime-posix.cc), the system's
+// on Windows, watched by spies and serving the classes in a test program
+// (serve_in_process-win32.cc).
 #pragma once
 
 #include "platform/com.h"
 
 namespace corvane::standin {
-
-// Task-memory blocks allocated and not yet freed (on Windows: since the spy was registered).
-long TaskMemoryBlocks();
 
 // True where the runtime is ours, which ends the stand-in's apartment at the last CoUninitialize.
 bool RuntimeIsOurs();

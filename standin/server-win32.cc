@@ -5,6 +5,7 @@
 
 #include "standin/class_factory-win32.h"
 #include "standin/objects.h"
+#include "standin/state.h"
 
 using corvane::standin::ShellClass;
 
@@ -15,15 +16,21 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* object) {
   if (!corvane::standin::ShellClassFromClsid(clsid, &shell_class)) {
     return CLASS_E_CLASSNOTAVAILABLE;
   }
+  // Under Wine each CoCreateInstance of a class reached through the registry reads the registry
+  // anew, about twenty wineserver calls, most of a large list's time. Registered in the apartment,
+  // the classes are found without them; a failed registration only keeps that cost.
+  corvane::standin::RegisterClassObjects();
   return corvane::standin::ClassFactoryOf(shell_class)->QueryInterface(riid, object);
 }
 
+// Only the registrations left: they go before the DLL does, so that none outlives it.
 STDAPI DllCanUnloadNow() {
-  return corvane::standin::LiveObjectCount() == 0 && !corvane::standin::ServerInUse() ? S_OK
-                                                                                      : S_FALSE;
+  if (corvane::standin::StillHeld().objects != 0 || corvane::standin::ServerInUse()) return S_FALSE;
+  corvane::standin::RevokeClassObjects();
+  return S_OK;
 }
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_DETACH) corvane::standin::EndOfApartment(0);
+  if (reason == DLL_PROCESS_DETACH) corvane::standin::EndOfApartment();
   return TRUE;
 }

@@ -15,7 +15,7 @@ namespace {
 HRESULT SetText(Operation operation, LPCWSTR text, ArenaText& field) noexcept {
   if (ShouldFail(operation)) return E_FAIL;
   if (!text) return E_INVALIDARG;
-  return field.Assign(text) ? S_OK : E_OUTOFMEMORY;
+  return OutOfMemoryAsHresult([&] { return field.Assign(text) ? S_OK : E_OUTOFMEMORY; });
 }
 
 }  // namespace
@@ -53,7 +53,9 @@ HRESULT ShellLink::SetValue(REFPROPERTYKEY key, REFPROPVARIANT value) noexcept {
   if (ShouldFail(Operation::SetValue)) return E_FAIL;
   if (IsEqualPropertyKey(key, PKEY_Title)) {
     if (value.vt != VT_LPWSTR || !value.pwszVal) return E_INVALIDARG;
-    if (!pending_title_.Assign(value.pwszVal)) return E_OUTOFMEMORY;
+    const HRESULT hr = OutOfMemoryAsHresult(
+        [&] { return pending_title_.Assign(value.pwszVal) ? S_OK : E_OUTOFMEMORY; });
+    if (FAILED(hr)) return hr;
   } else if (IsEqualPropertyKey(key, PKEY_AppUserModel_IsDestListSeparator)) {
     if (value.vt != VT_BOOL) return E_INVALIDARG;
     pending_separator_ = value.boolVal == VARIANT_TRUE;

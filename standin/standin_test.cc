@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "jumplist/shell_ids.h"
 #include "platform/com_apartment.h"
 #include "platform/com_ptr.h"
 #include "platform/prop_variant.h"
 #include "standin/document.h"
 #include "standin/fault_plan.h"
-#include "standin/objects.h"
 #include "standin/runtime.h"
 #include "standin/sha256.h"
+#include "standin/state.h"
 #include "tests/support/shell_fixture.h"
 
 namespace corvane {
@@ -28,6 +31,49 @@ TEST(StoreFileName, KeepsEveryIdInsideTheStore) {
       {L"\u00e9", "%C3%A9.json"},
   };
   for (const auto& [id, name] : cases) EXPECT_EQ(StoreFileName(id), name);
+}
+
+TEST(StoreFileName, EscapesDeviceNamesOnlyWhereTheyAreReserved) {
+  using standin::DeviceNames;
+  const struct {
+    std::wstring id;
+    std::string reserved, plain;
+  } cases[] = {
+      {L"NUL", "%4EUL.json", "NUL.json"},
+      {L"con", "%63on.json", "con.json"},
+      {L"Con.x", "%43on.x.json", "Con.x.json"},
+      {L"AUX", "%41UX.json", "AUX.json"},
+      {L"PRN", "%50RN.json", "PRN.json"},
+      {L"COM1", "%43OM1.json", "COM1.json"},
+      {L"lpt9.a.b", "%6Cpt9.a.b.json", "lpt9.a.b.json"},
+      // Not device names: the escape alone keeps them apart.
+      {L"COM0", "COM0.json", "COM0.json"},
+      {L"NULL", "NULL.json", "NULL.json"},
+      {L"xCON", "xCON.json", "xCON.json"},
+      {L"CON x", "CON%20x.json", "CON%20x.json"},
+  };
+  for (const auto& [id, reserved, plain] : cases) {
+    EXPECT_EQ(StoreFileName(id, 255, DeviceNames::kAreReserved), reserved);
+    EXPECT_EQ(StoreFileName(id, 255, DeviceNames::kArePlain), plain);
+  }
+}
+
+TEST(StoreFileName, NeverLooksLikeATemporaryFile) {
+  // Ids made to look like a temporary file's name still get list names: never beginning with
+  // "%~", always ending in ".json". A temporary name is the other way round, and no longer than
+  // the list's, so that its path fits wherever the list's does.
+  for (const wchar_t* id : {L"%~abc", L"~", L"%~", L".incoming-Settings", L"%7E"}) {
+    const std::string name = StoreFileName(id);
+    EXPECT_NE(name.rfind("%~", 0), 0u) << name;
+    EXPECT_TRUE(name.ends_with(".json")) << name;
+  }
+  for (std::size_t length = 5; length <= 300; length += 59) {
+    const std::string temporary = standin::TemporaryFileName(length, 0x123456789ABCDEFull);
+    EXPECT_EQ(temporary.rfind("%~", 0), 0u) << temporary;
+    EXPECT_LE(temporary.size(), length);
+    EXPECT_FALSE(temporary.ends_with(".json")) << temporary;
+  }
+  EXPECT_NE(standin::TemporaryFileName(14, 1), standin::TemporaryFileName(14, 2));
 }
 
 TEST(StoreFileName, GivesAnIdTooLongForTheFolderAShorterNameOfItsOwn) {
@@ -191,6 +237,20 @@ TEST_F(StandInTest, CommitReplacesTheStoredListAndLeavesNoTemporaryFile) {
   }
 }
 
+TEST_F(StandInTest, ACommitLeavesWhatElseIsInItsFolderAlone) {
+  // What a commit killed before its rename leaves, and lists whose names look like such a file.
+  ASSERT_EQ(CommitEmptyList(L".incoming-Settings"), S_OK);
+  ASSERT_EQ(CommitEmptyList(L"%~x"), S_OK);
+  const std::filesystem::path leftover = std::filesystem::path(store_) / "%~0123abcdef";
+  std::ofstream(leftover) << "half a list";
+  ASSERT_EQ(CommitEmptyList(L"App"), S_OK);
+  EXPECT_TRUE(Stored(L".incoming-Settings"));
+  EXPECT_TRUE(Stored(L"%~x"));
+  EXPECT_TRUE(Stored(L"App"));
+  EXPECT_TRUE(std::filesystem::exists(leftover));
+  EXPECT_EQ(StoreFileCount(), 4u);
+}
+
 TEST_F(StandInTest, CountsCallsPerOperationAndFailsOnlyThePlannedOne) {
   FailCalls("SetAppID#2");
   ComPtr<ICustomDestinationList> list;
@@ -209,6 +269,9 @@ using StandInDeathTest = StandInTest;
 TEST_F(StandInDeathTest, AMisspeltPlanAborts) {
   EXPECT_DEATH(standin::SetFaultPlan("SetAppId"), "unknown fault operation");
   EXPECT_DEATH(standin::SetFaultPlan("SetAppID#0"), "bad call index");
+  EXPECT_DEATH(standin::SetFaultPlan("CommitList#99999999999999999999"), "bad call index");
+  EXPECT_DEATH(standin::SetFaultPlan("CommitList#-1"), "bad call index");
+  EXPECT_DEATH(standin::SetFaultPlan("CommitList# 1"), "bad call index");
   EXPECT_DEATH(standin::SetFaultPlan("SetAppID=kill"), "unknown action");
 }
 
@@ -245,7 +308,7 @@ TEST(StandInLeaks, AReferenceHeldAtTheLastUninitializeIsReported) {
             "corvane-shell-standin: 1 objects still referenced, 0 task memory blocks still "
             "allocated\n");
   link->Release();
-  EXPECT_EQ(standin::LiveObjectCount(), 0);
+  EXPECT_FALSE(standin::StillHeld().any());
 }
 
 }  // namespace

@@ -1,42 +1,27 @@
-// The stand-in's store on Windows: %CORVANE_SHELL_STORE% (a Windows path), else the user's local
-// application data under corvane\jumplists. A new list is written to a temporary file in the same
-// folder, flushed, and moved over the old one with the move written through, so a reader sees the
-// old list or the new one, never half, and a crash after the commit cannot bring the old one back.
+// The file store on Windows: the folder that the store was made with, else %CORVANE_SHELL_STORE%
+// (a Windows path), else the user's local application data under corvane\jumplists. A commit
+// writes the list to a temporary file of its own in the same folder and moves it over the list's
+// file, so a reader sees the old list or the new one, never half of one.
 #include <shlobj.h>
 #include <windows.h>
 
-#include <optional>
+#include <cstdlib>
 #include <string>
 
 #include "platform/unicode.h"
 #include "standin/document.h"
 #include "standin/fault_plan.h"
+#include "standin/store.h"
 
 namespace corvane::standin {
 
 namespace {
 
-std::optional<std::wstring>& FolderOverride() {
-  static std::optional<std::wstring> folder;
-  return folder;
-}
+// Without \\?\ paths, a whole path has at most MAX_PATH - 1 characters.
+constexpr std::size_t kPathLimit = MAX_PATH - 1;
 
-std::wstring EnvironmentValue(const wchar_t* name) {
-  std::wstring value(MAX_PATH, L'\0');
-  while (true) {
-    const DWORD length = GetEnvironmentVariableW(name, value.data(), value.size());
-    if (length < value.size()) {
-      value.resize(length);
-      return value;
-    }
-    value.resize(length);
-  }
-}
-
-std::wstring StoreFolder() {
-  if (FolderOverride()) return *FolderOverride();
-  std::wstring store = EnvironmentValue(L"CORVANE_SHELL_STORE");
-  if (!store.empty()) return store;
+std::wstring FolderFromEnvironment() {
+  if (const wchar_t* store = _wgetenv(L"CORVANE_SHELL_STORE"); store && *store) return store;
   wchar_t local[MAX_PATH];
   if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local))) {
     return std::wstring();
@@ -44,26 +29,26 @@ std::wstring StoreFolder() {
   return std::wstring(local) + L"\\corvane\\jumplists";
 }
 
-constexpr wchar_t kTemporaryPrefix[] = L".incoming-";
-// A temporary file this old that can be deleted was left by a commit that was killed: a live
-// writer holds its file open without sharing, which keeps it from being deleted.
-constexpr ULONGLONG kLeftoverAge = 5ull * 60 * 10000000;  // in 100 ns units
-// Without \\?\ paths, a whole path has at most MAX_PATH - 1 characters.
-constexpr std::size_t kPathLimit = MAX_PATH - 1;
-
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-// True, with the last error set, if the fault plan fails this call.
-bool Planned(Operation operation, DWORD error) {
-  if (!ShouldFail(operation)) return false;
-  SetLastError(error);
-  return true;
+// The folder with a separator at its end; empty if there is none.
+std::wstring FolderBase(const std::filesystem::path& folder) {
+  const std::wstring chosen = folder.empty() ? FolderFromEnvironment() : folder.native();
+  if (chosen.empty() || IsSeparator(chosen.back())) return chosen;
+  return chosen + L"\\";
+}
+
+// The list's file in the folder `base`; empty if no name fits in a path.
+std::wstring TargetIn(const std::wstring& base, std::wstring_view app_id) {
+  if (base.empty() || base.size() >= kPathLimit) return std::wstring();
+  const std::wstring target = base + WideFromUtf8(StoreFileName(app_id, kPathLimit - base.size(),
+                                                                DeviceNames::kAreReserved));
+  return target.size() > kPathLimit ? std::wstring() : target;
 }
 
 // A parent is made only when the folder's own creation finds it missing.
 bool MakeFolder(std::wstring folder) {
   while (folder.size() > 1 && IsSeparator(folder.back())) folder.pop_back();
-  if (Planned(Operation::StoreMakeFolder, ERROR_ACCESS_DENIED)) return false;
   if (CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) {
     return true;
   }
@@ -72,33 +57,17 @@ bool MakeFolder(std::wstring folder) {
       folder[separator - 1] == L':' || IsSeparator(folder[separator - 1])) {
     return false;
   }
-  if (!MakeFolder(folder.substr(0, separator))) return false;
-  if (Planned(Operation::StoreMakeFolder, ERROR_ACCESS_DENIED)) return false;
-  return CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+  return MakeFolder(folder.substr(0, separator)) &&
+         (CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
 }
 
-bool WriteAll(HANDLE file, const std::string& contents) {
-  std::size_t done = 0;
-  while (done < contents.size()) {
-    const std::size_t left = contents.size() - done;
-    const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
-    DWORD written = 0;
-    if (Planned(Operation::StoreWrite, ERROR_DISK_FULL)) return false;
-    if (!WriteFile(file, contents.data() + done, chunk, &written, nullptr) || written == 0) {
-      return false;
-    }
-    done += written;
-  }
-  return true;
-}
-
-// Creates a file of our own beside the target; its name is free only if nobody else made it.
-HANDLE CreateTemporary(const std::wstring& prefix, std::wstring& path) {
+// A file of our own beside the list, with a name no longer than the list's, so that its path fits
+// wherever the list's does; the name is ours only if nobody else made it.
+HANDLE CreateTemporary(const std::wstring& base, std::size_t length, std::wstring& path) {
   static unsigned long counter = 0;
+  const ULONGLONG seed = static_cast<ULONGLONG>(GetCurrentProcessId()) << 32 ^ GetTickCount64();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    if (Planned(Operation::StoreOpenTemporary, ERROR_ACCESS_DENIED)) return INVALID_HANDLE_VALUE;
-    path = prefix + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) +
-           L".tmp";
+    path = base + WideFromUtf8(TemporaryFileName(length, seed ^ ++counter));
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
@@ -106,51 +75,31 @@ HANDLE CreateTemporary(const std::wstring& prefix, std::wstring& path) {
   return INVALID_HANDLE_VALUE;
 }
 
-ULONGLONG Ticks(const FILETIME& time) {
-  return static_cast<ULONGLONG>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
-}
-
-void RemoveLeftovers(const std::wstring& base) {
-  WIN32_FIND_DATAW found;
-  const HANDLE search = FindFirstFileW((base + kTemporaryPrefix + L"*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  FILETIME now;
-  GetSystemTimeAsFileTime(&now);
-  do {
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-        Ticks(found.ftLastWriteTime) + kLeftoverAge < Ticks(now)) {
-      DeleteFileW((base + found.cFileName).c_str());
-    }
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-}
-
 }  // namespace
 
-void SetStoreFolder(std::string folder) { FolderOverride() = WideFromUtf8(folder); }
+std::filesystem::path FileStore::PathOf(std::wstring_view app_id) const {
+  return TargetIn(FolderBase(folder_), app_id);
+}
 
-bool ReplaceStoreFile(std::wstring_view app_id, const std::string& contents) {
-  const std::wstring folder = StoreFolder();
-  if (folder.empty()) return false;
-  const std::wstring base = IsSeparator(folder.back()) ? folder : folder + L"\\";
-  if (base.size() >= kPathLimit) return false;
-  const std::wstring target = base + WideFromUtf8(StoreFileName(app_id, kPathLimit - base.size()));
-  if (target.size() > kPathLimit) return false;
+bool FileStore::Replace(std::wstring_view app_id, std::string_view document) {
+  const std::wstring base = FolderBase(folder_);
+  const std::wstring target = TargetIn(base, app_id);
+  if (target.empty()) return false;
+  const std::size_t length = target.size() - base.size();
   std::wstring temporary;
-  HANDLE file = CreateTemporary(base + kTemporaryPrefix, temporary);
-  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PATH_NOT_FOUND &&
-      MakeFolder(folder)) {
-    file = CreateTemporary(base + kTemporaryPrefix, temporary);
+  HANDLE file = CreateTemporary(base, length, temporary);
+  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PATH_NOT_FOUND && MakeFolder(base)) {
+    file = CreateTemporary(base, length, temporary);
   }
   if (file == INVALID_HANDLE_VALUE) return false;
-  const bool written = WriteAll(file, contents) &&
-                       !Planned(Operation::StoreSyncFile, ERROR_WRITE_FAULT) &&
-                       FlushFileBuffers(file);
+  // A 32-bit process: the document is shorter than 4 GiB, one call's worth.
+  DWORD written_bytes = 0;
+  const bool written = WriteFile(file, document.data(), static_cast<DWORD>(document.size()),
+                                 &written_bytes, nullptr) &&
+                       written_bytes == document.size();
   const bool closed = CloseHandle(file) != 0;
-  if (written && closed && !Planned(Operation::StoreRename, ERROR_ACCESS_DENIED) &&
-      MoveFileExW(temporary.c_str(), target.c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    RemoveLeftovers(base);
+  if (written && closed && !ShouldFail(Operation::StoreRename) &&
+      MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     return true;
   }
   DeleteFileW(temporary.c_str());

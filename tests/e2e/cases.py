@@ -90,7 +90,8 @@ EXAMPLE_LIST = stored(
 # `address_limit` (bytes of address space) with `stdin_tail_mib` (that many MiB of "x" after the
 # input, without a line end), or `signal` ("INT", "TERM": sent while the input is still open).
 # `killed_first` (extra environment) runs the tool once before, with that environment, expecting it
-# to be killed (status 137) and to leave one temporary file, which is then made ten minutes old.
+# to be killed (status 137, nothing on standard error), to leave the lists of `before` as they
+# were, and at most one other file, which stays for the run after it.
 CASES = [
     dict(name="no argument gives the usage text", args=[], stdin=EXAMPLE, stdout=USAGE, store={}),
     dict(name="two arguments give the usage text", args=["Contoso", "App"], stdin=EXAMPLE,
@@ -160,7 +161,12 @@ CASES = [
     dict(name="an id of 128 non-ASCII characters is stored under a name of its own",
          args=["\u0416\u00e9" * 64], stdin=b"item A,p,a,t\n", stdout=b"",
          store={"\u0416\u00e9" * 64: stored("\u0416\u00e9" * 64, [("A", [link("p", "a", "t")])])}),
-    dict(name="a commit killed at the rename leaves a file that the next commit removes",
+    dict(name="device names are ids like any other", args=["NUL"], stdin=b"item A,p,a,t\n",
+         stdout=b"", store={"NUL": stored("NUL", [("A", [link("p", "a", "t")])])}),
+    *[dict(name="the device name %s is an id like any other" % app_id, args=[app_id], stdin=b"",
+           stdout=b"", store={app_id: stored(app_id)})
+      for app_id in ["CON", "aux", "PRN", "COM1", "LPT1", "Con.x"]],
+    dict(name="a commit killed before its rename keeps the old list, and the next one commits",
          args=["App"], before={"App": b'{"appid": "App", "categories": [], "tasks": []}\n'},
          killed_first={"CORVANE_SHELL_FAIL": "Store:Rename=exit"}, stdin=b"item A,p,a,t\n",
          stdout=b"", store={"App": stored("App", [("A", [link("p", "a", "t")])])}),

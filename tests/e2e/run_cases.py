@@ -23,13 +23,19 @@ import cases  # noqa: E402
 from wine_host import WineHost  # noqa: E402
 
 
-def store_file_name(app_id, limit=255):
-    """The stand-in's file name for an id: UTF-8, every byte but A-Z a-z 0-9 . _ - as %XX, then
+DEVICE_NAMES = {"CON", "PRN", "AUX", "NUL"} | {p + str(n) for p in ("COM", "LPT") for n in range(1, 10)}
+
+
+def store_file_name(app_id, limit=255, device_names_reserved=False):
+    """The stand-in's file name for an id: UTF-8, every byte but A-Z a-z 0-9 . _ - as %XX (where
+    device names are reserved and the part before the first dot is one, its first letter too), then
     .json; if that is longer than `limit`, as much of the escape as fits without cutting a %XX, "~",
     the SHA-256 of the UTF-8 in lowercase hex, and .json."""
     plain = set(b"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-")
     utf8 = app_id.encode("utf-8")
     escaped = "".join(chr(b) if b in plain else "%%%02X" % b for b in utf8)
+    if device_names_reserved and escaped.split(".")[0].upper() in DEVICE_NAMES:
+        escaped = "%%%02X" % ord(escaped[0]) + escaped[1:]
     if len(escaped) + 5 <= limit:
         return escaped + ".json"
     digest = hashlib.sha256(utf8).hexdigest()
@@ -51,6 +57,7 @@ class NativeHost:
 
     name = "native"
     line_end = b"\n"
+    device_names_reserved = False
 
     def __init__(self, exe):
         self.exe = exe
@@ -254,34 +261,39 @@ def check_case(host, case, work, stdin_kind=None):
     store = os.path.join(work, "store")
     os.makedirs(store)
     limit = host.store_name_limit(store)
+
+    def file_of(app_id):
+        return store_file_name(app_id, limit, host.device_names_reserved)
+
     for app_id, contents in case.get("before", {}).items():
-        with open(os.path.join(store, store_file_name(app_id, limit)), "wb") as f:
+        with open(os.path.join(store, file_of(app_id)), "wb") as f:
             f.write(contents)
     env = dict(os.environ)
     env.pop("CORVANE_SHELL_FAIL", None)
     env.update(host.store_env(store))
     problems = []
+    leftovers = []
     if "killed_first" in case:
-        # A run ended by a kill before this one: it leaves its temporary file and the old lists,
-        # and the file is made old enough for a later commit to take it for a leftover.
+        # A run killed inside its commit before this one: the old lists stay byte for byte, and
+        # its temporary file, which this run's commit must not be confused by, stays too.
         killed = host.run(case["args"], case["stdin"], dict(env, **case["killed_first"]))
         if killed.returncode != 137:
             problems.append("the killed run's exit status is %d" % killed.returncode)
-        leftovers = [name for name in os.listdir(store) if name.startswith(".incoming-")]
-        if len(leftovers) != 1:
+        if killed.stderr:
+            problems.append("the killed run wrote %r" % killed.stderr)
+        lists = {file_of(i) for i in case.get("before", {})}
+        leftovers = [name for name in os.listdir(store) if name not in lists]
+        if len(leftovers) > 1:
             problems.append("the killed run left %r" % leftovers)
         for app_id, contents in case.get("before", {}).items():
-            with open(os.path.join(store, store_file_name(app_id, limit)), "rb") as f:
+            with open(os.path.join(store, file_of(app_id)), "rb") as f:
                 if f.read() != contents:
                     problems.append("the killed run changed the list of %r" % app_id)
-        aged = time.time() - 600
-        for name in leftovers:
-            os.utime(os.path.join(store, name), (aged, aged))
     env.update(case.get("env", {}))
     process_keys = {"stdin_mode", "stdout_mode", "address_limit", "signal", "stdin_tail_mib"}
-    problems = []
     if "open_input" in case:
-        problems, result = run_open_input_case(host, case, env, stdin_kind)
+        open_problems, result = run_open_input_case(host, case, env, stdin_kind)
+        problems += open_problems
     elif process_keys & set(case):
         result = run_process_case(host, case, env)
     elif "command_line" in case:
@@ -297,8 +309,8 @@ def check_case(host, case, work, stdin_kind=None):
     if result.stderr:
         problems.append("stderr %r" % result.stderr)
 
-    expected_files = {store_file_name(i, limit): doc for i, doc in case["store"].items()}
-    actual_files = sorted(os.listdir(store))
+    expected_files = {file_of(i): doc for i, doc in case["store"].items()}
+    actual_files = sorted(name for name in os.listdir(store) if name not in leftovers)
     if actual_files != sorted(expected_files):
         problems.append("store holds %r, expected %r" % (actual_files, sorted(expected_files)))
     for name, expected in expected_files.items():

@@ -13,6 +13,7 @@ def windows_path(path):
 class WineHost:
     name = "wine"
     line_end = b"\r\n"
+    device_names_reserved = True
 
     def __init__(self, exe):
         if not os.environ.get("WINEPREFIX"):

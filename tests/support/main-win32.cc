@@ -7,6 +7,7 @@
 
 #include "platform/com_apartment.h"
 #include "standin/runtime.h"
+#include "standin/state.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -22,7 +23,15 @@ int main(int argc, char** argv) {
                  static_cast<unsigned long>(hr));
     return 1;
   }
+  corvane::standin::ResetState();
   const int result = RUN_ALL_TESTS();
   corvane::standin::StopServing();
+  // What a test outside the Shell fixture left held: no apartment end reports it here.
+  const corvane::standin::Held held = corvane::standin::StillHeld();
+  if (held.any()) {
+    std::fprintf(stderr, "corvane_tests: %ld stand-in objects, %ld task memory blocks still held\n",
+                 held.objects, held.task_memory_blocks);
+    return 1;
+  }
   return result;
 }

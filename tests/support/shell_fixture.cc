@@ -7,10 +7,8 @@
 
 #include "jumplist/shell_ids.h"
 #include "platform/com_ptr.h"
-#include "standin/document.h"
 #include "standin/fault_plan.h"
-#include "standin/objects.h"
-#include "standin/runtime.h"
+#include "standin/state.h"
 
 namespace corvane::testing {
 
@@ -24,22 +22,25 @@ void ShellFixture::SetUp() {
             ("corvane-test-" + name + "-" + std::to_string(std::random_device()())))
                .string();
   std::filesystem::remove_all(store_);
-  standin::SetStoreFolder(store_);
-  standin::SetFaultPlan("");
-  task_memory_at_start_ = standin::TaskMemoryBlocks();
-  ASSERT_EQ(standin::LiveObjectCount(), 0);
+  file_store_.emplace(store_);
+  standin::ResetState(&*file_store_);
+  ASSERT_EQ(standin::StillHeld().objects, 0);
 }
 
 void ShellFixture::TearDown() {
-  EXPECT_EQ(standin::LiveObjectCount(), 0) << "stand-in objects still referenced";
-  EXPECT_EQ(standin::TaskMemoryBlocks(), task_memory_at_start_) << "task memory still allocated";
-  standin::FreeReleasedObjects();
-  standin::SetFaultPlan("");
+  const standin::Held held = standin::StillHeld();
+  EXPECT_EQ(held.objects, 0) << "stand-in objects still referenced";
+  EXPECT_EQ(held.task_memory_blocks, 0) << "task memory still allocated";
+  standin::ResetState();
   std::filesystem::remove_all(store_);
 }
 
+std::filesystem::path ShellFixture::StoredPath(std::wstring_view app_id) const {
+  return file_store_->PathOf(app_id);
+}
+
 std::optional<StoredList> ShellFixture::Stored(std::wstring_view app_id) const {
-  std::ifstream file(store_ + "/" + standin::StoreFileName(app_id), std::ios::binary);
+  std::ifstream file(StoredPath(app_id), std::ios::binary);
   if (!file) return std::nullopt;
   std::stringstream contents;
   contents << file.rdbuf();

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/com.h"
+#include "standin/store.h"
 #include "tests/support/stored_list.h"
 
 namespace corvane::testing {
@@ -19,6 +20,8 @@ class ShellFixture : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // The file that holds the list of `app_id`, whether or not there is one.
+  std::filesystem::path StoredPath(std::wstring_view app_id) const;
   // The list stored for `app_id`, or nullopt if none was stored.
   std::optional<StoredList> Stored(std::wstring_view app_id) const;
   // How many files the store holds (temporary files included).
@@ -31,7 +34,7 @@ class ShellFixture : public ::testing::Test {
   std::string store_;
 
  private:
-  long task_memory_at_start_ = 0;
+  std::optional<standin::FileStore> file_store_;
 };
 
 }  // namespace corvane::testing

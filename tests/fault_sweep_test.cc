@@ -1,8 +1,9 @@
-// Fails every Shell, COM and store operation at every call index, one at a time, over whole runs of
-// the tool, into an empty store and into one that already holds a list, and compares the stored
-// list with what a small model of the tool predicts. The model is written from the rules of the
-// tool, not from its code: it knows which calls each kind of line makes, in which order, and what
-// a failure of each one leaves out.
+// Fails every Shell and COM operation that the tool calls, and the commit inside the store, at
+// every call index, one at a time, over whole runs of the tool, into an empty store and into one
+// that already holds a list, and compares the stored list with what a small model of the tool
+// predicts. The model is written from the rules of the tool, not from its code or the stand-in's:
+// it knows which calls each kind of line makes, in which order, and what a failure of each one
+// leaves out.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,10 +14,8 @@
 #include <vector>
 
 #include "front/front_end.h"
-#include "standin/document.h"
 #include "standin/fault_plan.h"
-#include "standin/objects.h"
-#include "standin/runtime.h"
+#include "standin/state.h"
 #include "tests/support/case_names.h"
 #include "tests/support/memory_streams.h"
 #include "tests/support/shell_fixture.h"
@@ -77,9 +76,7 @@ std::wstring Terminated(const std::wstring& text) { return text.substr(0, text.f
 
 class Model {
  public:
-  // `folder_exists`: whether the store's folder is there before the run.
-  Model(Operation operation, unsigned long call, bool folder_exists)
-      : operation_(operation), call_(call), folder_exists_(folder_exists) {}
+  Model(Operation operation, unsigned long call) : operation_(operation), call_(call) {}
 
   std::optional<StoredList> Run(const std::wstring& app_id, const std::vector<Command>& commands) {
     if (Fails(Operation::CoInitialize)) return std::nullopt;
@@ -148,23 +145,13 @@ class Model {
       }
     }
     if (Fails(Operation::CommitList) || !begun_) return std::nullopt;
-    // The temporary file is opened first; only when its folder is missing is the folder made.
-    if (!folder_exists_ &&
-        (Fails(Operation::StoreOpenTemporary) || Fails(Operation::StoreMakeFolder))) {
-      return std::nullopt;
-    }
-    for (Operation step : {Operation::StoreOpenTemporary, Operation::StoreWrite,
-                           Operation::StoreSyncFile, Operation::StoreRename}) {
-      if (Fails(step)) return std::nullopt;
-    }
-    // After the rename the new list is in place, whether or not its folder can be synced.
-    Fails(Operation::StoreSyncFolder);
+    // A commit that fails inside the store stores nothing.
+    if (Fails(Operation::StoreRename)) return std::nullopt;
     return list;
   }
 
   Operation operation_;
   unsigned long call_;  // 0: every call fails
-  bool folder_exists_;
   unsigned long calls_ = 0;
   bool has_list_ = false;
   bool begun_ = false;
@@ -215,10 +202,8 @@ class FaultSweepTest : public testing::ShellFixture,
     return out.text();
   }
 
-  std::string StoredPath() const { return store_ + "/" + standin::StoreFileName(L"Sweep.App"); }
-
   std::string StoredBytes() const {
-    std::ifstream file(StoredPath(), std::ios::binary);
+    std::ifstream file(StoredPath(L"Sweep.App"), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
   }
 };
@@ -232,7 +217,7 @@ TEST_P(FaultSweepTest, EveryFailureLeavesOutOnlyWhatItShould) {
   const std::string input = Render(GetParam().commands);
   const std::string clean_output = RunTool(input);
   ASSERT_EQ(Stored(L"Sweep.App"),
-            Model(Operation::kCount, 0, false).Run(L"Sweep.App", GetParam().commands));
+            Model(Operation::kCount, 0).Run(L"Sweep.App", GetParam().commands));
 
   std::map<Operation, unsigned long> clean_calls;
   for (int i = 0; i < static_cast<int>(Operation::kCount); ++i) {
@@ -250,21 +235,20 @@ TEST_P(FaultSweepTest, EveryFailureLeavesOutOnlyWhatItShould) {
         std::filesystem::remove_all(store_);
         if (held) {
           std::filesystem::create_directory(store_);
-          std::ofstream(StoredPath(), std::ios::binary) << kOldList;
+          std::ofstream(StoredPath(L"Sweep.App"), std::ios::binary) << kOldList;
         }
         FailCalls(plan);
         // Without an apartment the tool reads nothing, so it answers nothing either.
         const bool no_apartment = operation == Operation::CoInitialize && call <= 1;
         EXPECT_EQ(RunTool(input), no_apartment ? "" : clean_output);
         const std::optional<StoredList> expected =
-            Model(operation, call, held).Run(L"Sweep.App", GetParam().commands);
+            Model(operation, call).Run(L"Sweep.App", GetParam().commands);
         if (expected || !held) {
           EXPECT_EQ(Stored(L"Sweep.App"), expected);
         } else {
           EXPECT_EQ(StoredBytes(), kOldList);
         }
-        EXPECT_EQ(standin::LiveObjectCount(), 0);
-        EXPECT_EQ(standin::TaskMemoryBlocks(), 0);
+        EXPECT_FALSE(standin::StillHeld().any());
         // The list's file, and no temporary one.
         EXPECT_EQ(StoreFileCount(), expected || held ? 1u : 0u);
       }

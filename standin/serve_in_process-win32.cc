@@ -4,11 +4,11 @@
 #include <objbase.h>
 #include <windows.h>
 
-#include "jumplist/shell_ids.h"
 #include "standin/class_factory-win32.h"
 #include "standin/fault_plan.h"
 #include "standin/objects.h"
 #include "standin/runtime.h"
+#include "standin/state.h"
 
 namespace corvane::standin {
 
@@ -60,11 +60,11 @@ class MallocSpy final : public IMallocSpy {
       failing_ = false;
       return nullptr;
     }
-    if (block) ++blocks_;
+    if (block) ++TheState().task_memory_blocks;
     return block;
   }
   void* STDMETHODCALLTYPE PreFree(void* block, BOOL spied) noexcept override {
-    if (block && spied) --blocks_;
+    if (block && spied) --TheState().task_memory_blocks;
     return block;
   }
   void STDMETHODCALLTYPE PostFree(BOOL) noexcept override {}
@@ -83,30 +83,14 @@ class MallocSpy final : public IMallocSpy {
   void STDMETHODCALLTYPE PreHeapMinimize() noexcept override {}
   void STDMETHODCALLTYPE PostHeapMinimize() noexcept override {}
 
-  long blocks() const { return blocks_; }
-
  private:
   bool failing_ = false;
-  long blocks_ = 0;
 };
 
 InitializeSpy g_initialize_spy;
 MallocSpy g_malloc_spy;
 
-struct Registration {
-  const CLSID& clsid;
-  ShellClass shell_class;
-  DWORD cookie;
-};
-Registration g_registrations[] = {
-    {CLSID_DestinationList, ShellClass::DestinationList, 0},
-    {CLSID_EnumerableObjectCollection, ShellClass::EnumerableObjectCollection, 0},
-    {CLSID_ShellLink, ShellClass::ShellLink, 0},
-};
-
 }  // namespace
-
-long TaskMemoryBlocks() { return g_malloc_spy.blocks(); }
 
 bool RuntimeIsOurs() { return false; }
 
@@ -116,19 +100,9 @@ HRESULT ServeInThisProcess() {
   if (FAILED(hr)) return hr;
   hr = CoRegisterMallocSpy(&g_malloc_spy);
   if (FAILED(hr)) return hr;
-  for (Registration& registration : g_registrations) {
-    hr = CoRegisterClassObject(registration.clsid, ClassFactoryOf(registration.shell_class),
-                               CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &registration.cookie);
-    if (FAILED(hr)) return hr;
-  }
-  return S_OK;
+  return RegisterClassObjects();
 }
 
-void StopServing() {
-  for (Registration& registration : g_registrations) {
-    if (registration.cookie) CoRevokeClassObject(registration.cookie);
-    registration.cookie = 0;
-  }
-}
+void StopServing() { RevokeClassObjects(); }
 
 }  // namespace corvane::standin

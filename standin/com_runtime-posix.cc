@@ -6,38 +6,33 @@
 
 #include "platform/com.h"
 #include "standin/fault_plan.h"
+#include "standin/object_base.h"
 #include "standin/objects.h"
 #include "standin/runtime.h"
+#include "standin/state.h"
 
 using corvane::standin::Operation;
 using corvane::standin::ShouldFail;
-
-namespace {
-
-long g_apartment_depth = 0;
-long g_task_memory_blocks = 0;
-
-}  // namespace
-
-long corvane::standin::TaskMemoryBlocks() { return g_task_memory_blocks; }
+using corvane::standin::TheState;
 
 extern "C" {
 
 HRESULT CoInitialize(LPVOID) {
   if (ShouldFail(Operation::CoInitialize)) return E_FAIL;
-  return ++g_apartment_depth == 1 ? S_OK : S_FALSE;
+  return ++TheState().apartment_depth == 1 ? S_OK : S_FALSE;
 }
 
 void CoUninitialize() {
-  if (g_apartment_depth == 0) return;
-  if (--g_apartment_depth == 0) corvane::standin::EndOfApartment(g_task_memory_blocks);
+  long& depth = TheState().apartment_depth;
+  if (depth == 0) return;
+  if (--depth == 0) corvane::standin::EndOfApartment();
 }
 
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid,
                          LPVOID* object) {
   if (!object) return E_POINTER;
   *object = nullptr;
-  if (g_apartment_depth == 0) return CO_E_NOTINITIALIZED;
+  if (TheState().apartment_depth == 0) return CO_E_NOTINITIALIZED;
   corvane::standin::ShellClass shell_class;
   if (!corvane::standin::ShellClassFromClsid(clsid, &shell_class)) return REGDB_E_CLASSNOTREG;
   if ((context & CLSCTX_INPROC_SERVER) == 0) return REGDB_E_CLASSNOTREG;
@@ -47,13 +42,13 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
 
 LPVOID CoTaskMemAlloc(std::size_t size) {
   void* block = std::malloc(size == 0 ? 1 : size);
-  if (block) ++g_task_memory_blocks;
+  if (block) ++TheState().task_memory_blocks;
   return block;
 }
 
 void CoTaskMemFree(LPVOID block) {
   if (!block) return;
-  --g_task_memory_blocks;
+  --TheState().task_memory_blocks;
   std::free(block);
 }
 
@@ -69,12 +64,14 @@ HRESULT SHStrDupW(LPCWSTR source, LPWSTR* copy) {
   *copy = nullptr;
   if (!source) return E_INVALIDARG;
   if (ShouldFail(Operation::SHStrDupW)) return E_FAIL;
-  const std::size_t bytes = (std::wcslen(source) + 1) * sizeof(wchar_t);
-  auto* block = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
-  if (!block) return E_OUTOFMEMORY;
-  std::memcpy(block, source, bytes);
-  *copy = block;
-  return S_OK;
+  return corvane::standin::OutOfMemoryAsHresult([&] {
+    const std::size_t bytes = (std::wcslen(source) + 1) * sizeof(wchar_t);
+    auto* block = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
+    if (!block) return E_OUTOFMEMORY;
+    std::memcpy(block, source, bytes);
+    *copy = block;
+    return S_OK;
+  });
 }
 
 }  // extern "C"

@@ -1,0 +1,56 @@
+// Everything of the stand-in that changes as it runs, in one object, so that a test puts it back
+// with one call and checks with another that nothing is left held.
+#pragma once
+
+#include <optional>
+
+#include "standin/fault_plan.h"
+#include "standin/store.h"
+
+namespace corvane::standin {
+
+class ObjectBase;
+
+struct State {
+  State() = default;
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+
+  // Read from CORVANE_SHELL_FAIL at the first call that consults it.
+  std::optional<FaultPlan> fault_plan;
+  FileStore environment_store;
+  Store* store = &environment_store;
+  // Objects created and not yet released for the last time.
+  long live_objects = 0;
+  // Released objects stay allocated until the apartment ends, so that a Release past zero meets
+  // a count of zero instead of freed memory, and can be reported.
+  ObjectBase* released_objects = nullptr;
+  // Task memory allocated and not yet freed: by our runtime on POSIX, as the malloc spy of the
+  // Windows test program sees it there.
+  long task_memory_blocks = 0;
+  // Blocks that were already there at the last reset, the system's own among them on Windows.
+  long task_memory_blocks_at_reset = 0;
+  // Our runtime's CoInitialize calls not yet undone (POSIX).
+  long apartment_depth = 0;
+  // References to the class factories and server locks (Windows), and the references that the
+  // registrations of the class objects in the apartment hold.
+  long server_locks = 0;
+  long registration_references = 0;
+};
+
+State& TheState();
+
+struct Held {
+  long objects = 0;
+  long task_memory_blocks = 0;
+  bool any() const { return objects != 0 || task_memory_blocks != 0; }
+};
+
+// What is still referenced, and what task memory is still allocated since the last reset.
+Held StillHeld();
+
+// An empty fault plan with every count at zero, `store` (null: the environment's file store) for
+// the commits, and the memory of released objects freed. What is still held stays counted.
+void ResetState(Store* store = nullptr);
+
+}  // namespace corvane::standin
