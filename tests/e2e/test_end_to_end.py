@@ -41,12 +41,14 @@ def run_process_case(host, case, env):
         os.close(broken_read)
         stdout = broken_write
 
-    def close_streams():
+    def prepare_child():
         for fd in closed:
             os.close(fd)
+        # A shell that started the tests in the background ignores SIGINT, and so would the tool.
+        signal.signal(signal.SIGINT, signal.SIG_DFL)
 
     process = subprocess.Popen(command, stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
-                               env=env, preexec_fn=close_streams if closed else None)
+                               env=env, preexec_fn=prepare_child)
     if broken_write is not None:
         os.close(broken_write)
     for fd in (directory, nonblocking_read):
