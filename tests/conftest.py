@@ -6,8 +6,9 @@ registered.
   pytest tests/e2e --host native --build build/native
   pytest tests/e2e tests/wine --host wine --build build/windows --build build/windows-clang
 
-A test asks for `host` and `store` to run the tool; for `build` to look at a build's files; for
-`standin` or `wines_own_shell` to run programs under Wine with or without the stand-in.
+A test asks for `host` and `store` to run the tool; for `build` (or `windows_build`, skipped on
+Linux) to look at a build's files; for `standin` or `wines_own_shell` to run programs under Wine
+with or without the stand-in; for `zip_build` and `clean_builds` to check the release.
 """
 import hashlib
 import json
@@ -328,3 +329,21 @@ def windows_build(request, build):
     if request.config.getoption("host") != "wine":
         pytest.skip("checks the files of the Windows build: --host wine")
     return build
+
+
+@pytest.fixture(scope="session")
+def zip_build(request):
+    """The build whose release zip is checked."""
+    build = request.config.getoption("zip_build")
+    if not build:
+        pytest.skip("needs the build that made the release zip: --zip-build BUILD")
+    return os.path.abspath(build)
+
+
+@pytest.fixture(scope="session")
+def clean_builds(request):
+    """Two clean builds of the release, in folders of their own."""
+    builds = request.config.getoption("clean_builds")
+    if not builds:
+        pytest.skip("needs two clean builds of the release: --clean-builds A B")
+    return [os.path.abspath(build) for build in builds]

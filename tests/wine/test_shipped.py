@@ -20,14 +20,6 @@ EXAMPLE_TASKS = [{"path": "C:\\windows\\notepad.exe", "arguments": "C:\\bar.txt"
                   "title": "User Task Bar"}]
 
 
-@pytest.fixture
-def clean_builds(request):
-    builds = request.config.getoption("clean_builds")
-    if not builds:
-        pytest.skip("needs two clean builds of the release: --clean-builds A B")
-    return builds
-
-
 @pytest.mark.parametrize("name", SAME_BYTES)
 def test_two_clean_builds_give_the_same_bytes(clean_builds, name):
     first, second = (open(os.path.join(build, name), "rb").read() for build in clean_builds)
@@ -38,13 +30,10 @@ def test_two_clean_builds_give_the_same_bytes(clean_builds, name):
 
 
 @pytest.fixture(scope="module")
-def unpacked(request, tmp_path_factory):
-    """The release zip's folder, unpacked: (the build it came from, its top folder's name, the
-    unpacked top folder)."""
-    build = request.config.getoption("zip_build")
-    if not build:
-        pytest.skip("needs the build that made the release zip: --zip-build BUILD")
-    build = os.path.abspath(build)
+def unpacked(zip_build, tmp_path_factory):
+    """The release zip, unpacked: (the build it came from, its top folder's name, the files it
+    holds, the unpacked top folder)."""
+    build = zip_build
     with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
         version = re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(.*)$", f.read(), re.M).group(1)
     top = "corvane-%s-win32" % version
