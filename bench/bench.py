@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Corvane's benchmark: what a run costs next to the floors a user cannot go below.
 
   bench.py [--exe build/bench/corvane] [--windows-exe build/windows/corvane.exe] [--quick]
@@ -26,7 +26,6 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 import pefile
 
