@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Corvane's benchmark: what a run costs next to the floors a user cannot go below.
 
   bench.py [--exe build/bench/corvane] [--windows-exe build/windows/corvane.exe] [--quick]
@@ -26,7 +26,8 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
+
+import pefile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 EXAMPLE = os.path.join(ROOT, "examples", "readme.txt")
@@ -320,15 +321,14 @@ def windows_size(path):
         print("  not built (the Windows build makes it: cmake --preset windows && "
               "cmake --build --preset windows)")
         return
+    pe = pefile.PE(path)
     size = os.path.getsize(path)
-    tool = shutil.which("i686-w64-mingw32-objdump") or shutil.which("objdump")
     print("  size %d bytes (%.1f KiB; goal <= 300 KB: %s)" %
           (size, size / 1024, goal(size <= 300 * 1000)))
-    if not tool:
-        print("  no objdump to read its imports")
-        return
-    headers = subprocess.run([tool, "-p", path], capture_output=True, text=True).stdout
-    dlls = re.findall(r"DLL Name:\s*(\S+)", headers)
+    print("  sections: %s" % ", ".join(
+        "%s %.1f KiB" % (section.Name.rstrip(b"\0").decode("ascii"), section.SizeOfRawData / 1024)
+        for section in pe.sections))
+    dlls = [entry.dll.decode("ascii") for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])]
     foreign = [d for d in dlls if d.lower() not in SYSTEM_DLLS]
     print("  imports: %s" % (", ".join(dlls) or "none"))
     print("  system DLLs only: %s%s" % (goal(not foreign),

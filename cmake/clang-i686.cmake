@@ -1,7 +1,17 @@
 # Cross-builds the 32-bit Windows program with Debian's clang and lld, against the headers, C
 # runtime and libstdc++ of Debian's mingw-w64, in the same thread model as the gcc build.
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
-set(CORVANE_MINGW_GCC /usr/lib/gcc/${CORVANE_MINGW_PREFIX}/12-${CORVANE_THREAD_MODEL})
+# The installed mingw-w64 gcc's own folder for the thread model (crtbegin.o, libgcc, libstdc++'s
+# headers), as that gcc reports it, so that no version is written here.
+execute_process(
+  COMMAND ${CORVANE_MINGW_PREFIX}-g++-${CORVANE_THREAD_MODEL} -print-libgcc-file-name
+  OUTPUT_VARIABLE CORVANE_MINGW_LIBGCC OUTPUT_STRIP_TRAILING_WHITESPACE
+  RESULT_VARIABLE CORVANE_MINGW_GCC_MISSING)
+if(CORVANE_MINGW_GCC_MISSING OR NOT EXISTS "${CORVANE_MINGW_LIBGCC}")
+  message(FATAL_ERROR "${CORVANE_MINGW_PREFIX}-g++-${CORVANE_THREAD_MODEL} is not installed "
+                      "(scripts/install-deps windows installs it)")
+endif()
+get_filename_component(CORVANE_MINGW_GCC "${CORVANE_MINGW_LIBGCC}" DIRECTORY)
 
 set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)

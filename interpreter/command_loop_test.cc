@@ -9,12 +9,14 @@
 #include "platform/text_mode.h"
 #include "tests/support/case_names.h"
 #include "tests/support/chunked_input.h"
+#include "tests/support/expected_text.h"
 #include "tests/support/memory_streams.h"
 #include "tests/support/shell_fixture.h"
 
 namespace corvane {
 namespace {
 
+using testing::kUnknownTail;
 using testing::Link;
 using testing::MemoryInput;
 using testing::MemoryOutput;
@@ -22,11 +24,6 @@ using testing::Separator;
 using testing::StoredCategory;
 using testing::StoredItem;
 
-constexpr char kUnknownTail[] =
-    "Instead use: \n"
-    "\titem [category name],[executable path],[arguments],[name]\n"
-    "\tseparator [category name]\n"
-    "\texit\n";
 constexpr char kItemGuidance[] = "item [category name],[executable path],[arguments],[name]\n";
 
 struct LoopCase {
@@ -36,6 +33,8 @@ struct LoopCase {
   std::vector<StoredCategory> categories;
   std::vector<StoredItem> tasks;
 };
+
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLoopTest : public testing::ShellFixture,
                         public ::testing::WithParamInterface<LoopCase> {

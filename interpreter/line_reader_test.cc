@@ -29,6 +29,8 @@ struct LineCase {
   std::vector<std::wstring> lines;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
 class LineReaderTest : public ::testing::TestWithParam<LineCase> {};
 
 // Read through the text-mode rules of a pipe, the way standard input reaches the loop.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/case_names.h"
+
 namespace corvane {
 namespace {
 
@@ -9,6 +11,10 @@ struct SplitCase {
   const wchar_t* text;
   std::vector<std::wstring> fields;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) {
+  testing::PrintText(std::wstring_view(c.text), os);
+}
 
 class SplitFieldsTest : public ::testing::TestWithParam<SplitCase> {};
 

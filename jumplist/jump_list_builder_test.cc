@@ -115,6 +115,8 @@ struct FilingFaultCase {
   unsigned long array_queries;
 };
 
+void PrintTo(const FilingFaultCase& c, std::ostream* os) { *os << c.name; }
+
 class JumpListBuilderFaultTest : public JumpListBuilderTest,
                                  public ::testing::WithParamInterface<FilingFaultCase> {};
 

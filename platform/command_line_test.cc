@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/case_names.h"
+
 namespace corvane {
 namespace {
 
@@ -9,6 +11,10 @@ struct CommandLineCase {
   const wchar_t* line;
   std::vector<std::wstring> arguments;
 };
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) {
+  testing::PrintText(std::wstring_view(c.line), os);
+}
 
 class SplitCommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
 

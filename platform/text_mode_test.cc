@@ -31,6 +31,11 @@ struct TextModeCase {
   std::string expected;
 };
 
+void PrintTo(const TextModeCase& c, std::ostream* os) {
+  testing::PrintText(c.raw, os);
+  *os << (c.ends_at_ctrl_z ? ", ending at Ctrl-Z" : "");
+}
+
 class TextModeTest : public ::testing::TestWithParam<TextModeCase> {};
 
 // Raw blocks of every size from 1 byte up, so that a CR LF pair split across two blocks, or
@@ -70,6 +75,8 @@ struct ArrivalCase {
   std::vector<std::string> reads;   // what each read must return, however much room it offers
 };
 
+void PrintTo(const ArrivalCase& c, std::ostream* os) { *os << c.name; }
+
 class TextModeArrivalTest : public ::testing::TestWithParam<ArrivalCase> {};
 
 // A read that waited for more than has arrived would leave a user at a terminal, or a caller
@@ -98,22 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArrivalCase{"Ctrl-Z ends the input at once", {"a\x1a", "b\n"}, {"a"}}),
     testing::NameOfCase());
 
-class FailingInput : public ByteInput {
- public:
-  long Read(unsigned char* buffer, std::size_t) override {
-    if (calls_++ == 0) {
-      buffer[0] = 'x';
-      return 1;
-    }
-    return -1;
-  }
-
- private:
-  int calls_ = 0;
-};
-
 TEST(TextMode, HandsOverWhatCameBeforeAReadError) {
-  FailingInput raw;
+  MemoryInput raw("x", 1 << 16, /*at_end=*/-1);
   TextModeInput input(raw, true);
   unsigned char buffer[8];
   EXPECT_EQ(input.Read(buffer, sizeof buffer), 1);

@@ -290,7 +290,7 @@ TEST_F(StandInDeathTest, AReleasePastZeroAborts) {
 TEST(StandInLeaks, AReferenceHeldAtTheLastUninitializeIsReported) {
   if (!standin::RuntimeIsOurs()) {
     GTEST_SKIP() << "the system's runtime ends no apartment of the stand-in's here; the DLL's "
-                    "leak line at unload is checked by tests/wine/checks.py";
+                    "leak line at unload is checked by tests/wine/test_programs.py";
   }
   ::testing::internal::CaptureStderr();
   IShellLinkW* link = nullptr;

@@ -1,7 +1,84 @@
 """The end-to-end case table: bytes in on standard input, bytes out on standard output, the exit
 status, and the lists the shell stand-in stored. Every host runs the same table; standard output is
 written here with LF line ends, and hosts whose text mode writes CR LF expect that instead."""
+import dataclasses
 import json
+from typing import Optional
+
+HOSTS = ("native", "wine")
+
+
+@dataclasses.dataclass(frozen=True)
+class Step:
+    """One write into standard input that stays open, then a wait: until standard output holds
+    `answer` in full, or for `pause` seconds."""
+
+    write: bytes
+    answer: Optional[bytes] = None
+    pause: float = 0
+
+
+@dataclasses.dataclass(frozen=True)
+class Case:
+    """One row. A key that is not a field here fails the table's import, so a misspelt one cannot
+    quietly make a plain case of a row."""
+
+    name: str
+    stdout: bytes
+    # The files the store must hold afterwards, by AppUserModelId, each the expected document.
+    store: dict
+    args: list = ()  # after the program name
+    stdin: bytes = b""
+    before: dict = dataclasses.field(default_factory=dict)  # stored before the run, as raw bytes
+    env: dict = dataclasses.field(default_factory=dict)  # extra environment
+    status: int = 0
+    hosts: list = HOSTS  # the hosts that run the case
+    # The process itself: standard input "closed", a "directory" or a "nonblocking" pipe written
+    # in two parts; standard output "closed" or "broken" (a pipe nobody reads); an address-space
+    # limit in bytes, with that many MiB of "x" after the input, without a line end; or a signal
+    # ("INT", "TERM") sent while the input is still open.
+    stdin_mode: Optional[str] = None
+    stdout_mode: str = "pipe"
+    address_limit: Optional[int] = None
+    stdin_tail_mib: int = 0
+    signal: Optional[str] = None
+    # Extra environment for a run before this one that must be killed (status 137, nothing on
+    # standard error), keep the lists of `before` byte for byte and leave at most one other file,
+    # its temporary file, which stays for the run after it.
+    killed_first: Optional[dict] = None
+    # Input that stays open: the steps are written one by one; `ending` is "exit" (the process
+    # must end by itself while its input is still open) or "eof" (the input then ends: the pipe
+    # is closed, or Ctrl-D is typed at the start of a line). `stdin_kinds` lists how the input is
+    # given: "pipe", and "tty", a pseudo-terminal with echo and the job-control keys off.
+    open_input: Optional[list] = None
+    ending: Optional[str] = None
+    stdin_kinds: list = ("pipe", "tty")
+    # The exact command line, program name first, handed over by a launcher (Wine only).
+    command_line: Optional[str] = None
+
+    def __post_init__(self):
+        def one_of(value, allowed, what):
+            if value not in allowed:
+                raise ValueError("%s: %s %r is not one of %r" % (self.name, what, value, allowed))
+
+        one_of(self.stdin_mode, (None, "closed", "directory", "nonblocking"), "stdin_mode")
+        one_of(self.stdout_mode, ("pipe", "closed", "broken"), "stdout_mode")
+        one_of(self.signal, (None, "INT", "TERM"), "signal")
+        one_of(self.ending, ("exit", "eof") if self.open_input else (None,), "ending")
+        for host in self.hosts:
+            one_of(host, HOSTS, "host")
+        for kind in self.stdin_kinds:
+            one_of(kind, ("pipe", "tty"), "stdin kind")
+        if self.open_input and not all(isinstance(step, Step) for step in self.open_input):
+            raise ValueError("%s: open_input holds Steps" % self.name)
+        if self.stdin_tail_mib and self.address_limit is None:
+            raise ValueError("%s: stdin_tail_mib is for a run under an address limit" % self.name)
+
+    @property
+    def is_about_the_process(self):
+        return (self.stdin_mode or self.stdout_mode != "pipe" or self.address_limit is not None
+                or self.signal)
+
 
 USAGE = (
     b"Usage:\n"
@@ -82,37 +159,27 @@ EXAMPLE_LIST = stored(
     [link("C:\\windows\\notepad.exe", "C:\\bar.txt", "User Task Bar")],
 )
 
-# Each case: name, args (after the program name), stdin, stdout, and `store`: the files the store
-# must hold afterwards, by AppUserModelId, each the expected document. Optional: `before` (lists
-# stored before the run, by id, as raw bytes), `env` (extra environment), `status` (default 0),
-# `hosts` (the hosts that run the case, default all). Cases about the process itself add
-# `stdin_mode` ("closed"), `stdout_mode` ("closed" or "broken": a pipe nobody reads),
-# `address_limit` (bytes of address space) with `stdin_tail_mib` (that many MiB of "x" after the
-# input, without a line end), or `signal` ("INT", "TERM": sent while the input is still open).
-# `killed_first` (extra environment) runs the tool once before, with that environment, expecting it
-# to be killed (status 137, nothing on standard error), to leave the lists of `before` as they
-# were, and at most one other file, which stays for the run after it.
 CASES = [
-    dict(name="no argument gives the usage text", args=[], stdin=EXAMPLE, stdout=USAGE, store={}),
-    dict(name="two arguments give the usage text", args=["Contoso", "App"], stdin=EXAMPLE,
+    Case(name="no argument gives the usage text", args=[], stdin=EXAMPLE, stdout=USAGE, store={}),
+    Case(name="two arguments give the usage text", args=["Contoso", "App"], stdin=EXAMPLE,
          stdout=USAGE, store={}),
-    dict(name="the usage example", args=["Contoso.GM.Readme.1"], stdin=EXAMPLE, stdout=b"",
+    Case(name="the usage example", args=["Contoso.GM.Readme.1"], stdin=EXAMPLE, stdout=b"",
          store={"Contoso.GM.Readme.1": EXAMPLE_LIST}),
-    dict(name="CR LF line ends read as LF", args=["Contoso.GM.Readme.1"],
+    Case(name="CR LF line ends read as LF", args=["Contoso.GM.Readme.1"],
          stdin=EXAMPLE.replace(b"\n", b"\r\n"), stdout=b"",
          store={"Contoso.GM.Readme.1": EXAMPLE_LIST}),
-    dict(name="empty input commits an empty list, replacing the stored one", args=["App"],
+    Case(name="empty input commits an empty list, replacing the stored one", args=["App"],
          before={"App": OLD_LIST}, stdin=b"", stdout=b"", store={"App": stored("App")}),
-    dict(name="end of input without exit commits as exit would", args=["Contoso.GM.Readme.1"],
+    Case(name="end of input without exit commits as exit would", args=["Contoso.GM.Readme.1"],
          stdin=EXAMPLE.replace(b"exit\n", b"")[:-1], stdout=b"",
          store={"Contoso.GM.Readme.1": EXAMPLE_LIST}),
-    dict(name="nothing after exit is read", args=["App"],
+    Case(name="nothing after exit is read", args=["App"],
          stdin=b"item A,p,a,t\nexit and more\nitem B,p,a,t\n", stdout=b"",
          store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
-    dict(name="Ctrl-Z ends piped input", args=["App"],
+    Case(name="Ctrl-Z ends piped input", args=["App"],
          stdin=b"item A,p,a,t\nitem B,p\x1a,a,t\nitem C,p,a,t\n", stdout=ITEM_GUIDANCE,
          store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
-    dict(name="malformed lines are answered", args=["App"],
+    Case(name="malformed lines are answered", args=["App"],
          stdin=b"\nItem A,p,a,t\n item A,p,a,t\nitem A,p,,t\nitem a,b,c,d,e\nseparator \n"
                b"separator\n",
          stdout=b"Unknown command: \n" + UNKNOWN_TAIL + b"Unknown command: Item A,p,a,t\n" +
@@ -120,16 +187,16 @@ CASES = [
                 ITEM_GUIDANCE + ITEM_GUIDANCE + SEPARATOR_GUIDANCE +
                 b"Unknown command: separator\n" + UNKNOWN_TAIL,
          store={"App": stored("App")}),
-    dict(name="echo gives back NUL, lone CR and high bytes as they came", args=["App"],
+    Case(name="echo gives back NUL, lone CR and high bytes as they came", args=["App"],
          stdin=b"\xef\xbb\xbfitem A,p,a,t\r\nx\x00\ry\xff\n", stdout=(
              b"Unknown command: \xef\xbb\xbfitem A,p,a,t\n" + UNKNOWN_TAIL +
              b"Unknown command: x\x00\ry\xff\n" + UNKNOWN_TAIL),
          store={"App": stored("App")}),
-    dict(name="bytes reach the Shell one character each, cut at NUL", args=["App"],
+    Case(name="bytes reach the Shell one character each, cut at NUL", args=["App"],
          stdin=b"item caf\xc3\xa9,p\x00hidden,a\xff,t\x01\nseparator s,with comma\n", stdout=b"",
          store={"App": stored("App", [("caf\u00c3\u00a9", [link("p", "a\u00ff", "t\u0001")]),
                                       ("s,with comma", [SEPARATOR])])}),
-    dict(name="categories in code-unit order, dash as the user tasks", args=["App"],
+    Case(name="categories in code-unit order, dash as the user tasks", args=["App"],
          stdin=b"item b,p,a,1\nseparator -\nitem B,p,a,2\nitem - ,p,a,3\nitem  -,p,a,4\n"
                b"item -,p,a,5\nitem 0,p,a,6\n",
          stdout=b"",
@@ -139,112 +206,105 @@ CASES = [
                                       ("B", [link("p", "a", "2")]),
                                       ("b", [link("p", "a", "1")])],
                               [SEPARATOR, link("p", "a", "5")])}),
-    dict(name="an id with spaces is one argument", args=["Contoso GM Readme"], stdin=b"",
+    Case(name="an id with spaces is one argument", args=["Contoso GM Readme"], stdin=b"",
          stdout=b"", store={"Contoso GM Readme": stored("Contoso GM Readme")}),
-    dict(name="an empty id is one argument", args=[""], stdin=b"", stdout=b"",
+    Case(name="an empty id is one argument", args=[""], stdin=b"", stdout=b"",
          store={"": stored("")}),
-    dict(name="a non-ASCII id arrives as UTF-16", args=["Caf\u00e9.\U0001F600"], stdin=b"",
+    Case(name="a non-ASCII id arrives as UTF-16", args=["Caf\u00e9.\U0001F600"], stdin=b"",
          stdout=b"", store={"Caf\u00e9.\U0001F600": stored("Caf\u00e9.\U0001F600")}),
-    dict(name="ids that look like paths stay inside the store", args=["../x"], stdin=b"",
+    Case(name="ids that look like paths stay inside the store", args=["../x"], stdin=b"",
          stdout=b"", store={"../x": stored("../x")}),
-    dict(name="ids that look like paths stay inside the store (slash)", args=["a/b"],
+    Case(name="ids that look like paths stay inside the store (slash)", args=["a/b"],
          stdin=b"item A,p,a,t\n", stdout=b"",
          store={"a/b": stored("a/b", [("A", [link("p", "a", "t")])])}),
-    dict(name="a failed commit leaves the earlier list", args=["App"],
+    Case(name="a failed commit leaves the earlier list", args=["App"],
          before={"App": b'{"appid": "App", "categories": [], "tasks": []}\n'},
          env={"CORVANE_SHELL_FAIL": "CommitList"}, stdin=b"item A,p,a,t\n", stdout=b"",
          store={"App": stored("App")}),
-    dict(name="a Shell that fails everything is silent", args=["App"],
+    Case(name="a Shell that fails everything is silent", args=["App"],
          env={"CORVANE_SHELL_FAIL": "CoCreateInstance:DestinationList,CoCreateInstance:ShellLink"},
          stdin=b"item A,p,a,t\nseparator A\nbad\n", stdout=b"Unknown command: bad\n" + UNKNOWN_TAIL,
          store={}),
-    dict(name="an id of 128 non-ASCII characters is stored under a name of its own",
+    Case(name="an id of 128 non-ASCII characters is stored under a name of its own",
          args=["\u0416\u00e9" * 64], stdin=b"item A,p,a,t\n", stdout=b"",
          store={"\u0416\u00e9" * 64: stored("\u0416\u00e9" * 64, [("A", [link("p", "a", "t")])])}),
-    dict(name="device names are ids like any other", args=["NUL"], stdin=b"item A,p,a,t\n",
+    Case(name="device names are ids like any other", args=["NUL"], stdin=b"item A,p,a,t\n",
          stdout=b"", store={"NUL": stored("NUL", [("A", [link("p", "a", "t")])])}),
-    *[dict(name="the device name %s is an id like any other" % app_id, args=[app_id], stdin=b"",
+    *[Case(name="the device name %s is an id like any other" % app_id, args=[app_id], stdin=b"",
            stdout=b"", store={app_id: stored(app_id)})
       for app_id in ["CON", "aux", "PRN", "COM1", "LPT1", "Con.x"]],
-    dict(name="a commit killed before its rename keeps the old list, and the next one commits",
+    Case(name="a commit killed before its rename keeps the old list, and the next one commits",
          args=["App"], before={"App": b'{"appid": "App", "categories": [], "tasks": []}\n'},
          killed_first={"CORVANE_SHELL_FAIL": "Store:Rename=exit"}, stdin=b"item A,p,a,t\n",
          stdout=b"", store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
-    dict(name="a later commit replaces the list", args=["App"],
+    Case(name="a later commit replaces the list", args=["App"],
          before={"App": b'{"appid": "App", "categories": [{"name": "Old", "items": []}], '
                         b'"tasks": []}\n'},
          stdin=b"item New,p,a,t\n", stdout=b"",
          store={"App": stored("App", [("New", [link("p", "a", "t")])])}),
     # The process itself.
-    dict(name="a line too long for memory is dropped and the rest committed", args=["App"],
+    Case(name="a line too long for memory is dropped and the rest committed", args=["App"],
          hosts=["native"], address_limit=512 << 20, stdin_tail_mib=300,
          stdin=b"item A,p,a,t\nseparator A\n", stdout=b"",
          store={"App": stored("App", [("A", [link("p", "a", "t"), SEPARATOR])])}),
-    dict(name="closed standard output still commits", args=["App"], hosts=["native", "wine"],
+    Case(name="closed standard output still commits", args=["App"], hosts=["native", "wine"],
          stdout_mode="closed", stdin=b"bad line\nitem A,p,a,t\n", stdout=b"",
          store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
-    dict(name="a broken pipe on standard output still commits", args=["App"], hosts=["native", "wine"],
+    Case(name="a broken pipe on standard output still commits", args=["App"], hosts=["native", "wine"],
          stdout_mode="broken", stdin=b"bad line\n" * 1000 + b"item A,p,a,t\n", stdout=b"",
          store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
-    dict(name="a closed standard input keeps the stored list", args=["App"],
+    Case(name="a closed standard input keeps the stored list", args=["App"],
          hosts=["native", "wine"], stdin_mode="closed", before={"App": OLD_LIST}, stdin=b"",
          stdout=b"", store={"App": json.loads(OLD_LIST)}),
-    dict(name="a read error keeps the stored list: standard input is a folder", args=["App"],
+    Case(name="a read error keeps the stored list: standard input is a folder", args=["App"],
          hosts=["native", "wine"], stdin_mode="directory", before={"App": OLD_LIST}, stdin=b"",
          stdout=b"", store={"App": json.loads(OLD_LIST)}),
     # msvcrt's _read has no non-blocking mode to meet.
-    dict(name="a non-blocking pipe written in two parts is read whole", args=["App"],
+    Case(name="a non-blocking pipe written in two parts is read whole", args=["App"],
          hosts=["native"], stdin_mode="nonblocking", before={"App": OLD_LIST},
          stdin=b"item A,p,a,t\nitem B,p,a,t\n", stdout=b"",
          store={"App": stored("App", [("A", [link("p", "a", "t")]), ("B", [link("p", "a", "t")])])}),
-    dict(name="SIGINT before the end of input commits nothing", args=["App"], hosts=["native"],
+    Case(name="SIGINT before the end of input commits nothing", args=["App"], hosts=["native"],
          signal="INT", status=-2, before={"App": b'{"appid": "App", "categories": [], "tasks": []}\n'},
          stdin=b"item A,p,a,t\n", stdout=b"", store={"App": stored("App")}),
-    dict(name="SIGTERM before the end of input commits nothing", args=["App"], hosts=["native"],
+    Case(name="SIGTERM before the end of input commits nothing", args=["App"], hosts=["native"],
          signal="TERM", status=-15, stdin=b"item A,p,a,t\n", stdout=b"", store={}),
 ]
 
-# --- Input that stays open -------------------------------------------------------------------
-# `open_input` is written step by step into standard input, which stays open throughout: each step
-# writes its bytes, then waits for `answer` (what standard output must hold by then, in full) or
-# for `pause` seconds. `ending` is "exit" (the process must end by itself while its input is still
-# open) or "eof" (the input then ends: the pipe is closed, or Ctrl-D is typed at the start of a
-# line). `stdin_kinds` lists how the input is given: "pipe", and "tty", a pseudo-terminal with echo
-# and the job-control keys off (Linux only); default both. `stdout` and `store` are checked at the
-# end as for every case.
+# --- Input that stays open: `stdout` and `store` are checked at the end as for every case. ---
 CASES += [
-    dict(name="a malformed line is answered while the input stays open", args=["App"],
-         open_input=[dict(write=b"bogus\n", answer=b"Unknown command: bogus\n" + UNKNOWN_TAIL),
-                     dict(write=b"item A\n", answer=b"Unknown command: bogus\n" + UNKNOWN_TAIL +
+    Case(name="a malformed line is answered while the input stays open", args=["App"],
+         open_input=[Step(write=b"bogus\n", answer=b"Unknown command: bogus\n" + UNKNOWN_TAIL),
+                     Step(write=b"item A\n", answer=b"Unknown command: bogus\n" + UNKNOWN_TAIL +
                           ITEM_GUIDANCE),
-                     dict(write=b"item A,p,a,t\nexit\n")],
+                     Step(write=b"item A,p,a,t\nexit\n")],
          ending="exit", stdout=b"Unknown command: bogus\n" + UNKNOWN_TAIL + ITEM_GUIDANCE,
          store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
-    dict(name="exit ends the run and commits while the input stays open", args=["App"],
-         open_input=[dict(write=b"item A,p,a,t\nseparator -\nexit\n")], ending="exit",
+    Case(name="exit ends the run and commits while the input stays open", args=["App"],
+         open_input=[Step(write=b"item A,p,a,t\nseparator -\nexit\n")], ending="exit",
          stdout=b"", store={"App": stored("App", [("A", [link("p", "a", "t")])], [SEPARATOR])}),
-    dict(name="lines after exit change nothing, in the same write or a later one", args=["App"],
-         open_input=[dict(write=b"item A,p,a,t\nexit\nitem B,p,a,t\nbogus\n"),
-                     dict(write=b"item C,p,a,t\nbogus\n")],
+    Case(name="lines after exit change nothing, in the same write or a later one", args=["App"],
+         open_input=[Step(write=b"item A,p,a,t\nexit\nitem B,p,a,t\nbogus\n"),
+                     Step(write=b"item C,p,a,t\nbogus\n")],
          ending="exit", stdout=b"", store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
-    dict(name="the end of the input commits what came before it", args=["App"],
-         open_input=[dict(write=b"item A,p,a,t\n", pause=0.2)], ending="eof", stdout=b"",
+    Case(name="the end of the input commits what came before it", args=["App"],
+         open_input=[Step(write=b"item A,p,a,t\n", pause=0.2)], ending="eof", stdout=b"",
          store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
     # At a terminal the terminal itself turns Enter's CR into LF, so CR rows are for pipes.
-    dict(name="a CR at the end of one write meets the LF of the next", args=["App"],
+    Case(name="a CR at the end of one write meets the LF of the next", args=["App"],
          stdin_kinds=["pipe"],
-         open_input=[dict(write=b"item A,p,a,t\r", pause=0.3), dict(write=b"\nbogus\r", pause=0.3),
-                     dict(write=b"x\n", answer=b"Unknown command: bogus\rx\n" + UNKNOWN_TAIL),
-                     dict(write=b"exit\n")],
+         open_input=[Step(write=b"item A,p,a,t\r", pause=0.3), Step(write=b"\nbogus\r", pause=0.3),
+                     Step(write=b"x\n", answer=b"Unknown command: bogus\rx\n" + UNKNOWN_TAIL),
+                     Step(write=b"exit\n")],
          ending="exit", stdout=b"Unknown command: bogus\rx\n" + UNKNOWN_TAIL,
          store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
-    dict(name="Ctrl-Z ends piped input that stays open", args=["App"], stdin_kinds=["pipe"],
-         open_input=[dict(write=b"item A,p,a,t\n\x1aitem B,p,a,t\n")], ending="exit",
+    Case(name="Ctrl-Z ends piped input that stays open", args=["App"], stdin_kinds=["pipe"],
+         open_input=[Step(write=b"item A,p,a,t\n\x1aitem B,p,a,t\n")], ending="exit",
          stdout=b"", store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
-    dict(name="Ctrl-Z is an ordinary character at a terminal", args=["App"], stdin_kinds=["tty"],
-         open_input=[dict(write=b"bogus\x1a\n",
+    Case(name="Ctrl-Z is an ordinary character at a terminal", args=["App"], stdin_kinds=["tty"],
+         open_input=[Step(write=b"bogus\x1a\n",
                           answer=b"Unknown command: bogus\x1a\n" + UNKNOWN_TAIL),
-                     dict(write=b"exit\n")],
+                     Step(write=b"exit\n")],
          ending="exit", stdout=b"Unknown command: bogus\x1a\n" + UNKNOWN_TAIL,
          store={"App": stored("App")}),
 ]
@@ -254,28 +314,28 @@ CASES += [
 # (tests/wine/launch.cc): no shell quoting produces these, and the system C runtime would split
 # some of them differently from the documented rules the tool follows.
 CASES += [
-    dict(name="a backslash before a quote in the program name is plain", hosts=["wine"],
+    Case(name="a backslash before a quote in the program name is plain", hosts=["wine"],
          command_line='corvane\\"x y', stdin=EXAMPLE, stdout=USAGE, store={}),
-    dict(name="a quoted program name may end in a backslash", hosts=["wine"],
+    Case(name="a quoted program name may end in a backslash", hosts=["wine"],
          command_line='"C:\\path\\" x', stdin=b"item A,p,a,t\n", stdout=b"",
          store={"x": stored("x", [("A", [link("p", "a", "t")])])}),
-    dict(name="an empty pair of quotes is the empty id", hosts=["wine"], command_line='corvane ""',
+    Case(name="an empty pair of quotes is the empty id", hosts=["wine"], command_line='corvane ""',
          stdin=b"", stdout=b"", store={"": stored("")}),
-    dict(name="two empty pairs of quotes are two arguments", hosts=["wine"],
+    Case(name="two empty pairs of quotes are two arguments", hosts=["wine"],
          command_line='corvane "" ""', stdin=EXAMPLE, stdout=USAGE, store={}),
-    dict(name="a quoted id with spaces, between runs of blanks and tabs", hosts=["wine"],
+    Case(name="a quoted id with spaces, between runs of blanks and tabs", hosts=["wine"],
          command_line='corvane.exe\t "Contoso GM Readme" \t', stdin=b"", stdout=b"",
          store={"Contoso GM Readme": stored("Contoso GM Readme")}),
-    dict(name="backslash runs before quotes halve, odd runs keep the quote", hosts=["wine"],
+    Case(name="backslash runs before quotes halve, odd runs keep the quote", hosts=["wine"],
          command_line='corvane a\\\\\\"b\\\\"c d"\\\\', stdin=b"", stdout=b"",
          store={'a\\"b\\c d\\\\': stored('a\\"b\\c d\\\\')}),
-    dict(name="a doubled quote inside quotes is one quote", hosts=["wine"],
+    Case(name="a doubled quote inside quotes is one quote", hosts=["wine"],
          command_line='corvane "a""b"', stdin=b"", stdout=b"", store={'a"b': stored('a"b')}),
     # On Windows these two are the system's own, out of the stand-in's reach.
-    dict(name="the plan cannot fail CoInitialize or SHStrDupW", hosts=["wine"],
+    Case(name="the plan cannot fail CoInitialize or SHStrDupW", hosts=["wine"],
          args=["Contoso.GM.Readme.1"], env={"CORVANE_SHELL_FAIL": "CoInitialize,SHStrDupW"},
          stdin=EXAMPLE, stdout=b"", store={"Contoso.GM.Readme.1": EXAMPLE_LIST}),
-    dict(name="the fault plan counts calls inside the in-process server", hosts=["wine"],
+    Case(name="the fault plan counts calls inside the in-process server", hosts=["wine"],
          args=["App"],
          env={"CORVANE_SHELL_FAIL":
               "CoCreateInstance:ShellLink#2,AddObject#2,QueryInterface:IObjectArray#1"},

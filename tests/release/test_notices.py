@@ -1,9 +1,4 @@
-"""The licence and the third-party notices against what the Windows builds link.
-
-Run by scripts/test-windows after both builds, with /usr/bin/python3 -m pytest. The builds are
-build/windows and build/windows-clang below the repository, or the folders that
-CORVANE_WINDOWS_BUILDS names (separated by spaces).
-"""
+"""The licence and the third-party notices against what the Windows builds link."""
 import os
 import re
 
@@ -15,7 +10,6 @@ from linked_sources import GCC_RUNTIME, IMPORT_STUB, OURS
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 NOTICES = os.path.join(ROOT, "THIRD-PARTY-NOTICES.txt")
 SECTION_RULE = "-" * 78
-BUILDS = os.environ.get("CORVANE_WINDOWS_BUILDS", "build/windows build/windows-clang").split()
 
 
 def read(path):
@@ -45,29 +39,28 @@ def sections():
 
 
 def map_of(build):
-    path = os.path.join(ROOT, build, "corvane.map")
+    path = os.path.join(build, "corvane.map")
     if not os.path.exists(path):
         pytest.fail("no link map at %s: build the Windows presets first" % path)
     return path
 
 
 @pytest.fixture(scope="module")
-def origins_by_build(copyright_file):
+def origins_by_build(copyright_file, windows_builds):
     """{build: [(linked object, origin)]}, walked once for all the tests."""
     return {build: [(linked, origin)
                     for linked in linked_sources.linked_objects(map_of(build))
                     for origin in linked_sources.origins(linked, copyright_file)]
-            for build in BUILDS}
+            for build in windows_builds}
 
 
 def describe(linked):
     return linked.path + ("(%s)" % linked.member if linked.member else "")
 
 
-@pytest.mark.parametrize("build", BUILDS)
-def test_every_object_in_the_link_map_is_covered(build, origins_by_build, sections):
+def test_every_object_in_the_link_map_is_covered(windows_build, origins_by_build, sections):
     uncovered = []
-    for linked, origin in origins_by_build[build]:
+    for linked, origin in origins_by_build[windows_build]:
         if origin.kind in (OURS, IMPORT_STUB):
             continue
         if origin.kind == GCC_RUNTIME:

@@ -1,9 +1,7 @@
 """The release files that the `release` target of the Windows build makes: the zip's entries, their
 line ends, times and attributes, and SHA256SUMS.
 
-Run by scripts/test-windows after `cmake --build --preset windows --target release`, with
-/usr/bin/python3 -m pytest. The build is build/windows, or the folder that CORVANE_RELEASE_BUILD
-names.
+The build that made them is the one of --zip-build, after its `release` target.
 """
 import os
 import re
@@ -15,7 +13,6 @@ import zipfile
 import pytest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-BUILD = os.path.join(ROOT, os.environ.get("CORVANE_RELEASE_BUILD", "build/windows"))
 MAKE_RELEASE = os.path.join(ROOT, "cmake", "make_release.py")
 
 # (name in the zip, file in the repository or None for the program), in the zip's order.
@@ -44,8 +41,8 @@ def read(path):
 
 
 @pytest.fixture(scope="module")
-def archive():
-    path = os.path.join(BUILD, TOP + ".zip")
+def archive(zip_build):
+    path = os.path.join(zip_build, TOP + ".zip")
     if not os.path.exists(path):
         pytest.fail("no %s: build the release target first" % path)
     with zipfile.ZipFile(path) as opened:
@@ -56,8 +53,8 @@ def test_the_zip_holds_the_release_files_in_a_fixed_order(archive):
     assert archive.namelist() == [TOP + "/" + name for name, _ in CONTENTS]
 
 
-def test_the_program_in_the_zip_is_the_one_built(archive):
-    assert archive.read(TOP + "/corvane.exe") == read(os.path.join(BUILD, "corvane.exe"))
+def test_the_program_in_the_zip_is_the_one_built(archive, zip_build):
+    assert archive.read(TOP + "/corvane.exe") == read(os.path.join(zip_build, "corvane.exe"))
 
 
 @pytest.mark.parametrize("name,source", [c for c in CONTENTS if c[1]])
@@ -88,21 +85,21 @@ def test_entries_carry_the_last_commits_time_and_no_unix_fields(archive):
             entry.filename
 
 
-def test_source_date_epoch_sets_the_entries_time(tmp_path):
+def test_source_date_epoch_sets_the_entries_time(zip_build, tmp_path):
     epoch = 1700000001
     env = dict(os.environ, SOURCE_DATE_EPOCH=str(epoch))
     env.pop("CORVANE_SIGNING_KEY", None)
     subprocess.run([sys.executable, MAKE_RELEASE, "--source", ROOT, "--exe",
-                    os.path.join(BUILD, "corvane.exe"), "--version", project_version(),
+                    os.path.join(zip_build, "corvane.exe"), "--version", project_version(),
                     "--out", str(tmp_path)], env=env, check=True, capture_output=True)
     with zipfile.ZipFile(tmp_path / (TOP + ".zip")) as made:
         assert {entry.date_time for entry in made.infolist()} == {zip_time(epoch)}
 
 
-def test_without_a_key_the_release_says_in_one_line_that_nothing_is_signed(tmp_path):
+def test_without_a_key_the_release_says_in_one_line_that_nothing_is_signed(zip_build, tmp_path):
     env = {k: v for k, v in os.environ.items() if not k.startswith("CORVANE_SIGNING")}
     made = subprocess.run([sys.executable, MAKE_RELEASE, "--source", ROOT, "--exe",
-                           os.path.join(BUILD, "corvane.exe"), "--version", project_version(),
+                           os.path.join(zip_build, "corvane.exe"), "--version", project_version(),
                            "--out", str(tmp_path)], env=env, check=True, capture_output=True,
                           text=True)
     assert [line for line in made.stdout.splitlines() if "sign" in line] == [
@@ -110,9 +107,9 @@ def test_without_a_key_the_release_says_in_one_line_that_nothing_is_signed(tmp_p
     assert made.stderr == ""
 
 
-def test_sha256sums_covers_the_zip_and_sha256sum_accepts_it():
-    with open(os.path.join(BUILD, "SHA256SUMS"), encoding="ascii") as f:
+def test_sha256sums_covers_the_zip_and_sha256sum_accepts_it(zip_build):
+    with open(os.path.join(zip_build, "SHA256SUMS"), encoding="ascii") as f:
         assert re.fullmatch(r"[0-9a-f]{64}  %s\.zip\n" % re.escape(TOP), f.read())
-    checked = subprocess.run(["sha256sum", "-c", "SHA256SUMS"], cwd=BUILD, capture_output=True,
+    checked = subprocess.run(["sha256sum", "-c", "SHA256SUMS"], cwd=zip_build, capture_output=True,
                              text=True)
     assert (checked.returncode, checked.stdout) == (0, "%s.zip: OK\n" % TOP)

@@ -3,8 +3,8 @@ the signed program verifies against that certificate and no other, and with its 
 has the bytes of the unsigned build but for the PE CheckSum field (lld leaves it 0, osslsigncode
 fills it in), which the comparison zeroes.
 
-Leaves the signed program as build/windows/corvane-signed.exe, beside the build's helpers, for
-scripts/test-windows to run the end-to-end table on it under Wine.
+Leaves the signed program as corvane-signed.exe in the build of --zip-build, beside the build's
+helpers, for scripts/test-windows to run the end-to-end table on it under Wine.
 """
 import os
 import shutil
@@ -15,9 +15,9 @@ import zipfile
 
 import pytest
 
-from test_release import BUILD, MAKE_RELEASE, ROOT, TOP, project_version
+from test_release import MAKE_RELEASE, ROOT, TOP, project_version
 
-SIGNED_COPY = os.path.join(BUILD, "corvane-signed.exe")
+SIGNED_COPY = "corvane-signed.exe"
 PASSWORD = "throwaway"
 
 
@@ -38,7 +38,7 @@ def make_certificate(folder, name):
 
 
 @pytest.fixture(scope="module")
-def signed(tmp_path_factory):
+def signed(zip_build, tmp_path_factory):
     folder = tmp_path_factory.mktemp("signing")
     cert, bundle = make_certificate(str(folder), "signer")
     other_cert, _ = make_certificate(str(folder), "other")
@@ -48,13 +48,13 @@ def signed(tmp_path_factory):
     out = folder / "release"
     out.mkdir()
     made = run(sys.executable, MAKE_RELEASE, "--source", ROOT, "--exe",
-               os.path.join(BUILD, "corvane.exe"), "--version", project_version(),
+               os.path.join(zip_build, "corvane.exe"), "--version", project_version(),
                "--out", str(out), env=env)
     assert made.returncode == 0, made.stdout + made.stderr
     with zipfile.ZipFile(out / (TOP + ".zip")) as archive:
         exe = folder / "corvane.exe"
         exe.write_bytes(archive.read(TOP + "/corvane.exe"))
-    shutil.copyfile(exe, SIGNED_COPY)
+    shutil.copyfile(exe, os.path.join(zip_build, SIGNED_COPY))
     return dict(exe=str(exe), cert=cert, other_cert=other_cert, folder=folder,
                 output=made.stdout)
 
@@ -80,11 +80,11 @@ def checksum_zeroed(data):
     return data[:field] + b"\0\0\0\0" + data[field + 4:]
 
 
-def test_without_its_signature_the_program_has_the_unsigned_builds_bytes(signed):
+def test_without_its_signature_the_program_has_the_unsigned_builds_bytes(signed, zip_build):
     unsigned = os.path.join(str(signed["folder"]), "unsigned.exe")
     removed = run("osslsigncode", "remove-signature", "-in", signed["exe"], "-out", unsigned)
     assert removed.returncode == 0, removed.stdout + removed.stderr
-    with open(unsigned, "rb") as f, open(os.path.join(BUILD, "corvane.exe"), "rb") as g:
+    with open(unsigned, "rb") as f, open(os.path.join(zip_build, "corvane.exe"), "rb") as g:
         stripped, built = f.read(), g.read()
     with open(signed["exe"], "rb") as f:
         assert f.read() != built, "the signed program is the unsigned one"

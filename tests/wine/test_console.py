@@ -1,20 +1,13 @@
-#!/usr/bin/env python3
 """corvane.exe typed at Wine's console: runs it in a tmux pane, types lines and "exit" as a user
-would, and checks each answer as it appears, that the program ends at "exit", and the stored list.
-
-  console_check.py BUILD   (in the prefix of scripts/test-windows, with the stand-in registered)
-"""
+would, and checks each answer as it appears, that the program ends at "exit", and the stored
+list."""
 import json
 import os
 import shlex
 import subprocess
-import sys
-import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from wine_host import windows_path  # noqa: E402
+import pytest
 
 
 ITEM_SYNTAX = "item [category name],[executable path],[arguments],[name]"
@@ -51,7 +44,7 @@ class Pane:
             if predicate():
                 return
             time.sleep(0.05)
-        raise AssertionError("%s did not happen; the pane shows:\n%s" % (what, self.screen()))
+        pytest.fail("%s did not happen; the pane shows:\n%s" % (what, self.screen()))
 
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
@@ -71,32 +64,34 @@ EXAMPLE_LIST = {"appid": "App", "categories": [{"name": "A", "items": [
 UNKNOWN_ANSWER = ["Unknown command: bogus", "Instead use:", ITEM_SYNTAX, "separator [category name]",
                   "exit"]
 
-# Each scenario: its name, the steps (("type", line) types it and Enter; ("keys", key) sends one
-# key; ("answer", lines) waits until these lines stand on the screen), how the program must end
-# ("ended with N" on the screen), the list it must leave stored (None: no list at all), and, for a
-# scenario that Wine cannot show, why it is skipped.
+# Each scenario: the steps (("type", line) types it and Enter; ("keys", key) sends one key;
+# ("answer", lines) waits until these lines stand on the screen), how the program must end
+# ("ended with N" on the screen; None: any end), and the list it must leave stored (None: no list
+# at all). A scenario that Wine cannot show is marked skipped with the reason.
 SCENARIOS = [
-    ("answers as typed, ends at exit, list stored",
+    pytest.param(
      [("type", "bogus"), ("answer", UNKNOWN_ANSWER), ("type", EXAMPLE_ITEM), ("type", "item A"),
       ("answer", ["item A", ITEM_SYNTAX]), ("type", "exit")],
-     "ended with 0", EXAMPLE_LIST),
+     "ended with 0", EXAMPLE_LIST, id="answers as typed, ends at exit, list stored"),
     # Windows' console ends a read at a Ctrl-Z that begins a line; Wine 8's console hands it over
     # as a character instead, and the C runtime then reads a line holding byte 26.
-    ("Ctrl-Z then Enter at the start of a line ends the input and commits",
+    pytest.param(
      [("type", EXAMPLE_ITEM), ("type", "bogus"), ("answer", UNKNOWN_ANSWER), ("keys", "C-z"),
       ("keys", "Enter")],
      "ended with 0", EXAMPLE_LIST,
-     "Wine's console passes Ctrl-Z on as a character, where Windows' ends the input"),
-    ("Ctrl-C ends the program and commits nothing",
+     id="Ctrl-Z then Enter at the start of a line ends the input and commits", marks=pytest.mark.skip(
+         reason="Wine's console passes Ctrl-Z on as a character, where Windows' ends the input")),
+    pytest.param(
      [("type", EXAMPLE_ITEM), ("type", "bogus"), ("answer", UNKNOWN_ANSWER), ("keys", "C-c")],
-     None, None),
+     None, None, id="Ctrl-C ends the program and commits nothing"),
 ]
 
 
-def run_scenario(exe, steps, ending, expected):
-    store = tempfile.mkdtemp(prefix="corvane-console-")
+@pytest.mark.parametrize("steps, ending, expected", SCENARIOS)
+def test_typed_at_wines_console(build, standin, tmp_path, steps, ending, expected):
+    store = tmp_path
     command = "env CORVANE_SHELL_STORE=%s wine %s App; echo \"ended with $?\"; sleep 600" % (
-        shlex.quote(windows_path(store)), shlex.quote(exe))
+        shlex.quote(standin.path(store)), shlex.quote(os.path.join(build, "corvane.exe")))
     pane = Pane(command)
     try:
         pane.wait_for(lambda: console_has_the_terminal(pane.tty),
@@ -112,40 +107,8 @@ def run_scenario(exe, steps, ending, expected):
             pane.wait_for(lambda: ending in pane.screen(), "the program's end (%s)" % ending)
         else:
             pane.wait_for(lambda: "ended with" in pane.screen(), "the program's end")
-        path = os.path.join(store, "App.json")
-        stored = None
-        if os.path.exists(path):
-            with open(path, "rb") as f:
-                stored = json.loads(f.read().decode("ascii"))
-        if stored != expected:
-            raise AssertionError("stored %s, expected %s" % (json.dumps(stored),
-                                                             json.dumps(expected)))
     finally:
         pane.close()
-        subprocess.run(["rm", "-rf", store])
-
-
-def main():
-    if len(sys.argv) != 2 or not os.environ.get("WINEPREFIX"):
-        raise SystemExit("usage: console_check.py BUILD, in the prefix of scripts/test-windows")
-    exe = os.path.join(os.path.abspath(sys.argv[1]), "corvane.exe")
-    passed = failed = skipped = 0
-    for name, steps, ending, expected, *skip in SCENARIOS:
-        if skip:
-            skipped += 1
-            print("skip typed at Wine's console: %s (%s)" % (name, skip[0]))
-            continue
-        try:
-            run_scenario(exe, steps, ending, expected)
-        except AssertionError as problem:
-            failed += 1
-            print("FAIL typed at Wine's console: %s\n  %s" % (name, problem))
-            continue
-        passed += 1
-        print("ok   typed at Wine's console: %s" % name)
-    print("%d passed, %d failed, %d skipped" % (passed, failed, skipped))
-    return 1 if failed else 0
-
-
-if __name__ == "__main__":
-    sys.exit(main())
+    path = store / "App.json"
+    stored = json.loads(path.read_bytes().decode("ascii")) if path.exists() else None
+    assert stored == expected, "the stored list"

@@ -1,0 +1,58 @@
+"""The Windows build's programs under Wine: the unit tests, corvane.exe against Wine's own Shell
+classes, the checked C calls, and the stand-in's own checks in the prefix where it is registered."""
+import os
+
+import pytest
+
+EXAMPLE = open(os.path.join(os.path.dirname(__file__), "..", "..", "examples", "readme.txt"),
+               "rb").read()
+
+
+def test_unit_tests_pass_with_no_registry_entry(build, wines_own_shell):
+    """One program that serves the stand-in's classes itself, as corvane.exe runs on its own."""
+    result = wines_own_shell.run(os.path.join(build, "tests", "corvane_tests.exe"),
+                                 ["--gtest_brief=1"], timeout=600)
+    assert result.returncode == 0, (result.stdout + result.stderr).decode("utf-8", "replace")
+
+
+def test_with_wines_own_shell_the_tool_is_silent_and_exits_0(build, wines_own_shell, tmp_path):
+    """Wine's own destination list answers E_NOTIMPL."""
+    env = dict(os.environ, CORVANE_SHELL_STORE=wines_own_shell.path(tmp_path / "store"))
+    result = wines_own_shell.run(os.path.join(build, "corvane.exe"), ["Contoso.GM.Readme.1"],
+                                 EXAMPLE, env)
+    assert (result.returncode, result.stdout, result.stderr) == (0, b"", b"")
+    assert not os.path.exists(tmp_path / "store"), "the stand-in's store was written"
+
+
+LEAK_LINE = (b"corvane-shell-standin: 1 objects still referenced, 0 task memory blocks still "
+             b"allocated\r\n")
+
+# Each: the program in tests/wine/, its arguments, whether the stand-in is registered, and the
+# exit status, standard output and standard error it must give.
+PROGRAMS = [
+    ("a copy that fits its buffer passes the checked call", "fortify-check.exe", ["8"], False,
+     0, b"0\r\n", b""),
+    # 0x1D: the low byte of STATUS_ILLEGAL_INSTRUCTION, where a failed check ends.
+    ("a copy past its buffer stops at the checked call", "fortify-check.exe", ["9"], False,
+     0x1D, b"", b""),
+    ("our Shell identifiers equal the SDK's", "shell-ids-check.exe", [], True, 0, b"", b""),
+    ("the stand-in answers every method as its contract says", "standin-check.exe",
+     ["contract", "DLL"], True, 0, b"", b""),
+    ("a reference held past the end of the apartment is reported", "standin-check.exe",
+     ["leak"], True, 0, b"", LEAK_LINE),
+    ("a reference held to the end of the process is reported", "standin-check.exe",
+     ["leak-at-exit"], True, 0, b"", LEAK_LINE),
+    # 3 is the C runtime's status for abort().
+    ("a release past zero aborts", "standin-check.exe", ["release-past-zero"], True,
+     3, b"", b"corvane-shell-standin: Release past zero\r\n"),
+]
+
+
+@pytest.mark.parametrize("program, args, registered, status, stdout, stderr",
+                         [pytest.param(*row[1:], id=row[0]) for row in PROGRAMS])
+def test_program(request, build, program, args, registered, status, stdout, stderr):
+    wine = request.getfixturevalue("standin" if registered else "wines_own_shell")
+    dll = wine.path(os.path.join(build, "corvane-shell-standin.dll"))
+    args = [dll if arg == "DLL" else arg for arg in args]
+    result = wine.run(os.path.join(build, "tests", "wine", program), args)
+    assert (result.returncode, result.stdout, result.stderr) == (status, stdout, stderr)

@@ -1,0 +1,84 @@
+"""The release as a Windows user gets it: two clean builds give the same bytes for the binaries,
+the zip and its checksums, and the zip that the release target made, unpacked, runs its
+corvane.exe on the example under Wine, directly and in the forms of calling it that
+docs/windows.md gives for cmd. What the zip holds is checked in tests/release/test_release.py."""
+import json
+import os
+import re
+import zipfile
+
+import pytest
+
+SAME_BYTES = ["corvane.exe", "corvane-shell-standin.dll", "corvane-%s-win32.zip", "SHA256SUMS"]
+EXAMPLE_FILE = "examples\\readme.txt"
+EXAMPLE_CATEGORIES = [{"name": "Readme List", "items": [
+    {"path": "C:\\windows\\notepad.exe", "arguments": "C:\\windows\\system32\\drivers\\gmreadme.txt",
+     "title": "GM Readme"},
+    {"separator": True},
+    {"path": "C:\\windows\\notepad.exe", "arguments": "C:\\foo.txt", "title": "Foo Text"}]}]
+EXAMPLE_TASKS = [{"path": "C:\\windows\\notepad.exe", "arguments": "C:\\bar.txt",
+                  "title": "User Task Bar"}]
+
+
+def project_version(build):
+    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+        return re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(.*)$", f.read(), re.M).group(1)
+
+
+@pytest.mark.parametrize("name", SAME_BYTES)
+def test_two_clean_builds_give_the_same_bytes(clean_builds, name):
+    name = name.replace("%s", project_version(clean_builds[0]))
+    first, second = (open(os.path.join(build, name), "rb").read() for build in clean_builds)
+    at = next((i for i, (x, y) in enumerate(zip(first, second)) if x != y),
+              min(len(first), len(second)))
+    assert first == second, "first difference at byte 0x%x (sizes %d and %d)" % (
+        at, len(first), len(second))
+
+
+@pytest.fixture(scope="module")
+def unpacked(zip_build, tmp_path_factory):
+    """The release zip, unpacked: (the build it came from, the unpacked top folder)."""
+    top = "corvane-%s-win32" % project_version(zip_build)
+    work = tmp_path_factory.mktemp("zip")
+    with zipfile.ZipFile(os.path.join(zip_build, top + ".zip")) as archive:
+        archive.extractall(work)
+    return zip_build, str(work / top)
+
+
+# How docs/windows.md tells a user to call the program from cmd, run in the unpacked folder: the
+# command, the id it sets the list of, and the batch file it runs, if any.
+CALLS = [
+    pytest.param(["corvane.exe", "Contoso.GM.Readme.1"], "Contoso.GM.Readme.1", None,
+                 id="the unpacked corvane.exe sets the example's list"),
+    pytest.param(["cmd", "/c", "corvane.exe Contoso.GM.Readme.1 < %s" % EXAMPLE_FILE],
+                 "Contoso.GM.Readme.1", None, id="cmd: corvane.exe App < list.txt"),
+    pytest.param(["cmd", "/c", "type %s | corvane.exe Contoso.GM.Readme.1" % EXAMPLE_FILE],
+                 "Contoso.GM.Readme.1", None, id="cmd: type list.txt | corvane.exe App"),
+    pytest.param(["cmd", "/c", "contoso-list.bat"], "Contoso.GM.Readme.1",
+                 '@echo off\r\n"%%~dp0corvane.exe" Contoso.GM.Readme.1 < "%%~dp0%s"\r\n'
+                 % EXAMPLE_FILE, id="a batch file: the program and the list beside it, quoted"),
+]
+
+
+@pytest.mark.parametrize("command, app_id, batch", CALLS)
+def test_called_as_the_guide_says(unpacked, wine, tmp_path, command, app_id, batch):
+    build, folder = unpacked
+    wine.register_standin(build)
+    if batch:
+        with open(os.path.join(folder, command[-1]), "w", newline="") as f:
+            f.write(batch)
+    example = open(os.path.join(folder, "examples", "readme.txt"), "rb").read()
+    store = tmp_path / "store"
+    os.makedirs(store)
+    env = dict(os.environ, CORVANE_SHELL_STORE=wine.path(store))
+    try:
+        result = wine.run(command[0], command[1:], example if command[0] != "cmd" else b"", env,
+                          cwd=folder)
+    finally:
+        if batch:
+            os.remove(os.path.join(folder, command[-1]))
+    assert (result.returncode, result.stdout, result.stderr) == (0, b"", b"")
+    stored = store / (app_id.replace(" ", "%20") + ".json")
+    assert os.listdir(store) == [stored.name]
+    assert json.loads(stored.read_bytes().decode("ascii")) == {
+        "appid": app_id, "categories": EXAMPLE_CATEGORIES, "tasks": EXAMPLE_TASKS}
