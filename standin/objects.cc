@@ -17,6 +17,7 @@ namespace corvane::standin {
 namespace {
 
 ObjectBase* NewObject(ShellClass shell_class) noexcept {
+  const ShellWork marked;
   switch (shell_class) {
     case ShellClass::DestinationList:
       return new (std::nothrow) DestinationList;
