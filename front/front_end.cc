@@ -43,9 +43,10 @@ int RunCorvane(const std::vector<std::wstring>& arguments, ByteInput& input, Tex
   const ComApartment apartment;
   if (!apartment.entered()) return 0;
   // The builder's destruction commits the list, and it ends before the apartment does. Input cut
-  // short by a read error would replace a complete list with part of one: that run commits nothing.
+  // short by a read error, or not held whole because memory ran out, would replace a complete
+  // list with part of one: such a run commits nothing.
   JumpListBuilder builder(arguments[1]);
-  if (RunCommandLoop(builder, input, output) == CommandLoopEnd::kReadFailed) {
+  if (RunCommandLoop(builder, input, output) != CommandLoopEnd::kEndOfCommands) {
     builder.AbandonJumpList();
   }
   return 0;

@@ -24,10 +24,17 @@ bool StartsWith(const std::wstring& line, std::wstring_view prefix) {
   return line.size() >= prefix.size() && std::wstring_view(line).substr(0, prefix.size()) == prefix;
 }
 
-// Every character of a line came from one byte, so it goes back out as that byte.
-void WriteEcho(TextOutput& output, const std::wstring& line) {
-  std::string bytes(line.begin(), line.end());
-  output.Write(bytes);
+// Every character of a line came from one byte, so it goes back out as that byte. Narrowed in
+// pieces on the stack: a copy of a long line could run out of memory after "Unknown command: "
+// had already gone out.
+void WriteEcho(TextOutput& output, std::wstring_view line) {
+  char piece[512];
+  while (!line.empty()) {
+    const std::size_t count = line.size() < sizeof piece ? line.size() : sizeof piece;
+    for (std::size_t i = 0; i < count; ++i) piece[i] = static_cast<char>(line[i]);
+    output.Write(std::string_view(piece, count));
+    line.remove_prefix(count);
+  }
 }
 
 // What an item line hands to the Shell, kept from line to line so that their buffers are reused.
@@ -78,8 +85,11 @@ CommandLoopEnd RunCommandLoop(JumpListBuilder& builder, ByteInput& input, TextOu
   LineReader reader(input);
   std::wstring line;
   ItemText item;
-  while (reader.ReadLine(line)) {
-    try {
+  // Memory running out anywhere here (the line, its fields and copies, the category table) means
+  // the input can no longer be held whole: the loop ends at once, and nothing is written for the
+  // line that failed, since every answer is written only after the line's allocations.
+  try {
+    while (reader.ReadLine(line)) {
       if (StartsWith(line, ItemPrefix)) {
         CarryOutItem(builder, line, item, output);
       } else if (StartsWith(line, SeparatorPrefix)) {
@@ -89,11 +99,9 @@ CommandLoopEnd RunCommandLoop(JumpListBuilder& builder, ByteInput& input, TextOu
       } else {
         AnswerUnknown(line, output);
       }
-    } catch (const std::bad_alloc&) {
-      // Out of memory for this line: drop it and end as at end of input, so that what was
-      // filed so far is still committed.
-      return CommandLoopEnd::kEndOfCommands;
     }
+  } catch (const std::bad_alloc&) {
+    return CommandLoopEnd::kOutOfMemory;
   }
   return reader.failed() ? CommandLoopEnd::kReadFailed : CommandLoopEnd::kEndOfCommands;
 }

@@ -7,9 +7,10 @@
 
 namespace corvane {
 
-// Why the loop ended: "exit" or the end of the input (memory running out ends it the same way),
-// or a failed read, after which the input is incomplete and must not replace the stored list.
-enum class CommandLoopEnd { kEndOfCommands, kReadFailed };
+// Why the loop ended: "exit" or the end of the input; or a failed read, or memory running out
+// for the tool's own work, after either of which the input was not wholly read and held, and must
+// not replace the stored list.
+enum class CommandLoopEnd { kEndOfCommands, kReadFailed, kOutOfMemory };
 
 CommandLoopEnd RunCommandLoop(JumpListBuilder& builder, ByteInput& input, TextOutput& output);
 

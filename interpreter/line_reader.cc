@@ -1,7 +1,6 @@
 #include "interpreter/line_reader.h"
 
 #include <cstring>
-#include <new>
 
 namespace corvane {
 
@@ -39,31 +38,23 @@ bool LineReader::Fill() {
 bool LineReader::ReadLine(std::wstring& line) {
   line.clear();
   bool have_line = false;
-  try {
-    while (true) {
-      if (begin_ == end_ && !Fill()) return have_line && !failed_;
-      have_line = true;
-      const unsigned char* start = block_ + begin_;
-      const auto* newline =
-          static_cast<const unsigned char*>(std::memchr(start, '\n', end_ - begin_));
-      const unsigned char* stop = newline ? newline : block_ + end_;
-      // Widened in place: appending the bytes as a range would build a temporary string first.
-      const std::size_t kept = line.size();
-      const auto count = static_cast<std::size_t>(stop - start);
-      line.resize(kept + count);
-      Widen(start, count, line.data() + kept);
-      begin_ = static_cast<std::size_t>(stop - block_);
-      if (newline) {
-        ++begin_;
-        return true;
-      }
+  while (true) {
+    if (begin_ == end_ && !Fill()) return have_line && !failed_;
+    have_line = true;
+    const unsigned char* start = block_ + begin_;
+    const auto* newline =
+        static_cast<const unsigned char*>(std::memchr(start, '\n', end_ - begin_));
+    const unsigned char* stop = newline ? newline : block_ + end_;
+    // Widened in place: appending the bytes as a range would build a temporary string first.
+    const std::size_t kept = line.size();
+    const auto count = static_cast<std::size_t>(stop - start);
+    line.resize(kept + count);
+    Widen(start, count, line.data() + kept);
+    begin_ = static_cast<std::size_t>(stop - block_);
+    if (newline) {
+      ++begin_;
+      return true;
     }
-  } catch (const std::bad_alloc&) {
-    ended_ = true;
-    begin_ = end_;
-    // Give the memory back: the list still has to be committed.
-    line = std::wstring();
-    return false;
   }
 }
 

@@ -14,9 +14,10 @@ class LineReader {
  public:
   explicit LineReader(ByteInput& input) : input_(input) {}
 
-  // False at end of input, on a read error, or when memory for the line ran out; every later
-  // call is false as well. At the end of the input a last line without LF is still a line; after
-  // a read error or when memory ran out, the partial line is dropped.
+  // False at end of input or on a read error; every later call is false as well. At the end of
+  // the input a last line without LF is still a line; after a read error the partial line is
+  // dropped. When the line cannot grow, std::bad_alloc reaches the caller: a line that cannot be
+  // held means the input cannot be, and reading it any further is of no use.
   bool ReadLine(std::wstring& line);
 
   // Whether reading ended in a read error rather than at the end of the input.

@@ -9,6 +9,7 @@
 #include "tests/support/case_names.h"
 #include "tests/support/chunked_input.h"
 #include "tests/support/memory_streams.h"
+#include "tests/support/tool_allocations.h"
 
 namespace corvane {
 namespace {
@@ -90,26 +91,19 @@ TEST(LineReader, EndsAtAReadErrorAndDropsThePartialLine) {
   EXPECT_FALSE(reader.ReadLine(line));
 }
 
-// Memory running out while a line is read: that line is dropped and reading ends for good.
-TEST(LineReader, DropsTheLineWhenMemoryRunsOut) {
-  class ExhaustingInput : public ByteInput {
-   public:
-    long Read(unsigned char* buffer, std::size_t) override {
-      if (calls_++ > 0) throw std::bad_alloc();
-      std::memcpy(buffer, "first\npartial", 13);
-      return 13;
-    }
-    int calls_ = 0;
-  } input;
+// A line that cannot grow is the caller's to deal with: the reader lets the failure through
+// rather than passing off what it holds as the end of the input.
+TEST(LineReader, LetsMemoryRunningOutReachTheCaller) {
+  MemoryInput input("first\n" + std::string(1000, 'x') + "\nlast\n");
   LineReader reader(input);
   std::wstring line;
   ASSERT_TRUE(reader.ReadLine(line));
   EXPECT_EQ(line, L"first");
-  EXPECT_FALSE(reader.ReadLine(line));
-  EXPECT_EQ(line, L"");
-  EXPECT_FALSE(reader.ReadLine(line));
+  testing::ToolAllocationFault fault(1);
+  fault.Arm();
+  EXPECT_THROW(reader.ReadLine(line), std::bad_alloc);
+  EXPECT_TRUE(fault.fired());
   EXPECT_FALSE(reader.failed());
-  EXPECT_EQ(input.calls_, 2);
 }
 
 }  // namespace

@@ -11,12 +11,27 @@ namespace corvane::standin {
 // Writes the reason to standard error and aborts: a fault of the caller that no HRESULT can carry.
 [[noreturn]] void Die(const char* what) noexcept;
 
+// Marks the stretch in which the stand-in works for a call of the tool, so that a test that fails
+// the tool's own allocations can tell the stand-in's apart and leave them alone.
+class ShellWork {
+ public:
+  ShellWork() noexcept { ++depth_; }
+  ~ShellWork() { --depth_; }
+  ShellWork(const ShellWork&) = delete;
+  ShellWork& operator=(const ShellWork&) = delete;
+  static bool Underway() noexcept { return depth_ > 0; }
+
+ private:
+  static inline int depth_ = 0;
+};
+
 // Runs `work`, which returns an HRESULT, and answers E_OUTOFMEMORY if it runs out of memory: no
 // exception may leave a COM method. Every entry point of the stand-in that allocates (its COM
 // methods, the creation of its classes, SHStrDupW, the store's commit inside CommitList) runs
 // that work through here, so that this is the one place that knows it.
 template <class Work>
 HRESULT OutOfMemoryAsHresult(Work&& work) noexcept {
+  const ShellWork marked;
   try {
     return work();
   } catch (const std::bad_alloc&) {

@@ -243,10 +243,9 @@ CASES = [
          stdin=b"item New,p,a,t\n", stdout=b"",
          store={"App": stored("App", [("New", [link("p", "a", "t")])])}),
     # The process itself.
-    Case(name="a line too long for memory is dropped and the rest committed", args=["App"],
-         hosts=["native"], address_limit=512 << 20, stdin_tail_mib=300,
-         stdin=b"item A,p,a,t\nseparator A\n", stdout=b"",
-         store={"App": stored("App", [("A", [link("p", "a", "t"), SEPARATOR])])}),
+    Case(name="a line too long for memory commits nothing: the stored list stays", args=["App"],
+         hosts=["native"], address_limit=512 << 20, stdin_tail_mib=300, before={"App": OLD_LIST},
+         stdin=b"item A,p,a,t\nseparator A\n", stdout=b"", store={"App": json.loads(OLD_LIST)}),
     Case(name="closed standard output still commits", args=["App"], hosts=["native", "wine"],
          stdout_mode="closed", stdin=b"bad line\nitem A,p,a,t\n", stdout=b"",
          store={"App": stored("App", [("A", [link("p", "a", "t")])])}),

@@ -1,0 +1,26 @@
+// A seam for memory running out in the tool's own code: the test program replaces the global
+// operator new, and while a ToolAllocationFault is armed it counts the allocations that the tool
+// makes and fails the chosen one with std::bad_alloc. Allocations that the stand-in Shell makes
+// while it works for a call are neither counted nor failed: running out there is a Shell failure,
+// which the fault plan covers.
+#pragma once
+
+namespace corvane::testing {
+
+class ToolAllocationFault {
+ public:
+  // Once armed, the `fail_at`-th (1-based) allocation of the tool throws; 0 fails none.
+  explicit ToolAllocationFault(unsigned long fail_at = 0) noexcept;
+  ~ToolAllocationFault();
+  ToolAllocationFault(const ToolAllocationFault&) = delete;
+  ToolAllocationFault& operator=(const ToolAllocationFault&) = delete;
+
+  // Starts counting, if it has not yet; a test arms the seam from inside the run, at its first
+  // read, so that only what the command loop does is counted.
+  void Arm() noexcept;
+  // The tool's allocations counted so far, and whether the chosen one was reached.
+  unsigned long counted() const noexcept;
+  bool fired() const noexcept;
+};
+
+}  // namespace corvane::testing
