@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,8 @@ struct SweepInput {
   const char* name;
   std::vector<Command> commands;
 };
+
+void PrintTo(const SweepInput& input, std::ostream* out) { *out << input.name; }
 
 std::vector<Command> ManyCategories() {
   std::vector<Command> commands;
