@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/com.h"
+#include "standin/state.h"
 
 namespace corvane::standin {
 
@@ -15,14 +16,11 @@ namespace corvane::standin {
 // the tool's own allocations can tell the stand-in's apart and leave them alone.
 class ShellWork {
  public:
-  ShellWork() noexcept { ++depth_; }
-  ~ShellWork() { --depth_; }
+  ShellWork() noexcept { ++TheState().shell_work_depth; }
+  ~ShellWork() { --TheState().shell_work_depth; }
   ShellWork(const ShellWork&) = delete;
   ShellWork& operator=(const ShellWork&) = delete;
-  static bool Underway() noexcept { return depth_ > 0; }
-
- private:
-  static inline int depth_ = 0;
+  static bool Underway() noexcept { return TheState().shell_work_depth > 0; }
 };
 
 // Runs `work`, which returns an HRESULT, and answers E_OUTOFMEMORY if it runs out of memory: no
