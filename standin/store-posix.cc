@@ -36,6 +36,11 @@ std::string FolderFromEnvironment() {
   return home.empty() ? home : home + "/.local/state/corvane/jumplists";
 }
 
+// The store's own folder, else the environment's; empty if there is none.
+std::string FolderOf(const std::filesystem::path& folder) {
+  return folder.empty() ? FolderFromEnvironment() : folder.string();
+}
+
 // A name nobody else made, opened with the mode any new file of the user's gets.
 int OpenTemporary(const std::string& folder, std::size_t length, std::string& path) {
   static std::uint64_t counter = 0;
@@ -69,12 +74,12 @@ std::string NameIn(const std::string& folder, std::wstring_view app_id) {
 }  // namespace
 
 std::filesystem::path FileStore::PathOf(std::wstring_view app_id) const {
-  const std::string folder = folder_.empty() ? FolderFromEnvironment() : folder_.string();
+  const std::string folder = FolderOf(folder_);
   return folder.empty() ? folder : folder + "/" + NameIn(folder, app_id);
 }
 
 bool FileStore::Replace(std::wstring_view app_id, std::string_view document) {
-  const std::string folder = folder_.empty() ? FolderFromEnvironment() : folder_.string();
+  const std::string folder = FolderOf(folder_);
   if (folder.empty()) return false;
   std::string name = NameIn(folder, app_id);
   std::string temporary;
