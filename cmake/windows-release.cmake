@@ -41,8 +41,9 @@ endif()
 # linked in, the wide entry point (not with NARROW_MAIN, for a program whose entry is main), the
 # stack protector's guard of our own (platform/stack_guard-win32.cc) ahead of its runtime, Windows
 # 7 as the oldest Windows that loads it, terminal-server awareness, and no time stamp, so that
-# with the compile flags above two builds of the same sources give the same bytes. Writes a link map beside the binary, where the stack protector and
-# the checked calls can still be seen after stripping.
+# with the compile flags above two builds of the same sources give the same bytes. Writes a link
+# map beside the binary, where the stack protector and the checked calls can still be seen after
+# stripping.
 function(corvane_harden target)
   cmake_parse_arguments(PARSE_ARGV 1 harden "NARROW_MAIN" "" "")
   get_target_property(type ${target} TYPE)
