@@ -9,15 +9,10 @@ import zipfile
 
 import pytest
 
+from e2e.cases import EXAMPLE_LIST
+
 SAME_BYTES = ["corvane.exe", "corvane-shell-standin.dll", "corvane-%s-win32.zip", "SHA256SUMS"]
 EXAMPLE_FILE = "examples\\readme.txt"
-EXAMPLE_CATEGORIES = [{"name": "Readme List", "items": [
-    {"path": "C:\\windows\\notepad.exe", "arguments": "C:\\windows\\system32\\drivers\\gmreadme.txt",
-     "title": "GM Readme"},
-    {"separator": True},
-    {"path": "C:\\windows\\notepad.exe", "arguments": "C:\\foo.txt", "title": "Foo Text"}]}]
-EXAMPLE_TASKS = [{"path": "C:\\windows\\notepad.exe", "arguments": "C:\\bar.txt",
-                  "title": "User Task Bar"}]
 
 
 def project_version(build):
@@ -45,23 +40,24 @@ def unpacked(zip_build, tmp_path_factory):
     return zip_build, str(work / top)
 
 
-# How docs/windows.md tells a user to call the program from cmd, run in the unpacked folder: the
-# command, the id it sets the list of, and the batch file it runs, if any.
+# How docs/windows.md tells a user to call the program from cmd, run in the unpacked folder, each
+# setting the example's list: the command, and the batch file it runs, if any.
+APP_ID = EXAMPLE_LIST["appid"]
 CALLS = [
-    pytest.param(["corvane.exe", "Contoso.GM.Readme.1"], "Contoso.GM.Readme.1", None,
+    pytest.param(["corvane.exe", APP_ID], None,
                  id="the unpacked corvane.exe sets the example's list"),
-    pytest.param(["cmd", "/c", "corvane.exe Contoso.GM.Readme.1 < %s" % EXAMPLE_FILE],
-                 "Contoso.GM.Readme.1", None, id="cmd: corvane.exe App < list.txt"),
-    pytest.param(["cmd", "/c", "type %s | corvane.exe Contoso.GM.Readme.1" % EXAMPLE_FILE],
-                 "Contoso.GM.Readme.1", None, id="cmd: type list.txt | corvane.exe App"),
-    pytest.param(["cmd", "/c", "contoso-list.bat"], "Contoso.GM.Readme.1",
-                 '@echo off\r\n"%%~dp0corvane.exe" Contoso.GM.Readme.1 < "%%~dp0%s"\r\n'
-                 % EXAMPLE_FILE, id="a batch file: the program and the list beside it, quoted"),
+    pytest.param(["cmd", "/c", "corvane.exe %s < %s" % (APP_ID, EXAMPLE_FILE)], None,
+                 id="cmd: corvane.exe App < list.txt"),
+    pytest.param(["cmd", "/c", "type %s | corvane.exe %s" % (EXAMPLE_FILE, APP_ID)], None,
+                 id="cmd: type list.txt | corvane.exe App"),
+    pytest.param(["cmd", "/c", "contoso-list.bat"],
+                 '@echo off\r\n"%%~dp0corvane.exe" %s < "%%~dp0%s"\r\n' % (APP_ID, EXAMPLE_FILE),
+                 id="a batch file: the program and the list beside it, quoted"),
 ]
 
 
-@pytest.mark.parametrize("command, app_id, batch", CALLS)
-def test_called_as_the_guide_says(unpacked, wine, tmp_path, command, app_id, batch):
+@pytest.mark.parametrize("command, batch", CALLS)
+def test_called_as_the_guide_says(unpacked, wine, tmp_path, command, batch):
     build, folder = unpacked
     wine.register_standin(build)
     if batch:
@@ -78,7 +74,6 @@ def test_called_as_the_guide_says(unpacked, wine, tmp_path, command, app_id, bat
         if batch:
             os.remove(os.path.join(folder, command[-1]))
     assert (result.returncode, result.stdout, result.stderr) == (0, b"", b"")
-    stored = store / (app_id.replace(" ", "%20") + ".json")
+    stored = store / (APP_ID + ".json")
     assert os.listdir(store) == [stored.name]
-    assert json.loads(stored.read_bytes().decode("ascii")) == {
-        "appid": app_id, "categories": EXAMPLE_CATEGORIES, "tasks": EXAMPLE_TASKS}
+    assert json.loads(stored.read_bytes().decode("ascii")) == EXAMPLE_LIST
