@@ -1,5 +1,5 @@
 """The Windows build's programs under Wine: the unit tests, corvane.exe against Wine's own Shell
-classes, the checked C calls, and the stand-in's own checks in the prefix where it is registered."""
+classes, the checked C calls and the stack guard, and the stand-in's own checks in the prefix where it is registered."""
 import os
 
 import pytest
@@ -32,9 +32,16 @@ LEAK_LINE = (b"corvane-shell-standin: 1 objects still referenced, 0 task memory 
 PROGRAMS = [
     ("a copy that fits its buffer passes the checked call", "fortify-check.exe", ["8"], False,
      0, b"0\r\n", b""),
-    # 0x1D: the low byte of STATUS_ILLEGAL_INSTRUCTION, where a failed check ends.
+    # 0x1D: the low byte of STATUS_ILLEGAL_INSTRUCTION, where a failed check or guard ends.
     ("a copy past its buffer stops at the checked call", "fortify-check.exe", ["9"], False,
      0x1D, b"", b""),
+    ("bytes that fit a buffer on the stack pass the stack guard", "stack-guard-check.exe", ["8"],
+     False, 0, b"120\r\n", b""),
+    # The guard's message goes to the console, which a run with its output captured lacks.
+    ("an overrun of a buffer on the stack ends at the stack guard", "stack-guard-check.exe",
+     ["9"], False, 0x1D, b"", b""),
+    ("a far overrun of a buffer on the stack ends at the stack guard", "stack-guard-check.exe",
+     ["64"], False, 0x1D, b"", b""),
     ("our Shell identifiers equal the SDK's", "shell-ids-check.exe", [], True, 0, b"", b""),
     ("the stand-in answers every method as its contract says", "standin-check.exe",
      ["contract", "DLL"], True, 0, b"", b""),
@@ -54,5 +61,6 @@ def test_program(request, build, program, args, registered, status, stdout, stde
     wine = request.getfixturevalue("standin" if registered else "wines_own_shell")
     dll = wine.path(os.path.join(build, "corvane-shell-standin.dll"))
     args = [dll if arg == "DLL" else arg for arg in args]
-    result = wine.run(os.path.join(build, "tests", "wine", program), args)
+    # Without the guard, an overrun may as well return into a loop: the time-out ends it.
+    result = wine.run(os.path.join(build, "tests", "wine", program), args, timeout=30)
     assert (result.returncode, result.stdout, result.stderr) == (status, stdout, stderr)
