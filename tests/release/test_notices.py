@@ -6,8 +6,8 @@ import pytest
 
 import linked_sources
 from linked_sources import GCC_RUNTIME, IMPORT_STUB, OURS
+from project import ROOT
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 NOTICES = os.path.join(ROOT, "THIRD-PARTY-NOTICES.txt")
 SECTION_RULE = "-" * 78
 

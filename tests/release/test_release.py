@@ -12,7 +12,8 @@ import zipfile
 
 import pytest
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from project import ROOT, project_version, release_top
+
 MAKE_RELEASE = os.path.join(ROOT, "cmake", "make_release.py")
 
 # (name in the zip, file in the repository or None for the program), in the zip's order.
@@ -27,12 +28,7 @@ CONTENTS = [
 ]
 
 
-def project_version():
-    with open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8") as f:
-        return re.search(r"^project\(corvane VERSION (\S+?)[ )]", f.read(), re.M).group(1)
-
-
-TOP = "corvane-%s-win32" % project_version()
+TOP = release_top()
 
 
 def read(path):

@@ -15,7 +15,8 @@ import zipfile
 
 import pytest
 
-from test_release import MAKE_RELEASE, ROOT, TOP, project_version
+from project import ROOT, project_version
+from test_release import MAKE_RELEASE, TOP
 
 SIGNED_COPY = "corvane-signed.exe"
 PASSWORD = "throwaway"

@@ -10,6 +10,7 @@ import subprocess
 import pefile
 import pytest
 
+from project import licence_copyright, project_version
 from system_dlls import SYSTEM_DLLS
 
 WINDOWS_7 = (6, 1)
@@ -180,19 +181,8 @@ def test_link_map(windows_build, file_name, symbol):
     assert found, "%s is not in %s" % (symbol, file_name)
 
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 NM = "i686-w64-mingw32-nm"
 VFT_APP, VFT_DLL = 1, 2
-
-
-def project_version():
-    with open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8") as f:
-        return re.search(r"^project\(corvane VERSION (\d+\.\d+\.\d+)\b", f.read(), re.M).group(1)
-
-
-def licence_copyright():
-    with open(os.path.join(ROOT, "LICENSE"), encoding="utf-8") as f:
-        return next(line.strip() for line in f if line.startswith("Copyright"))
 
 
 def version_strings(pe):

@@ -4,25 +4,20 @@ corvane.exe on the example under Wine, directly and in the forms of calling it t
 docs/windows.md gives for cmd. What the zip holds is checked in tests/release/test_release.py."""
 import json
 import os
-import re
 import zipfile
 
 import pytest
 
 from e2e.cases import EXAMPLE_LIST
+from project import project_version, release_top
 
 SAME_BYTES = ["corvane.exe", "corvane-shell-standin.dll", "corvane-%s-win32.zip", "SHA256SUMS"]
 EXAMPLE_FILE = "examples\\readme.txt"
 
 
-def project_version(build):
-    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
-        return re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(.*)$", f.read(), re.M).group(1)
-
-
 @pytest.mark.parametrize("name", SAME_BYTES)
 def test_two_clean_builds_give_the_same_bytes(clean_builds, name):
-    name = name.replace("%s", project_version(clean_builds[0]))
+    name = name.replace("%s", project_version())
     first, second = (open(os.path.join(build, name), "rb").read() for build in clean_builds)
     at = next((i for i, (x, y) in enumerate(zip(first, second)) if x != y),
               min(len(first), len(second)))
@@ -33,7 +28,7 @@ def test_two_clean_builds_give_the_same_bytes(clean_builds, name):
 @pytest.fixture(scope="module")
 def unpacked(zip_build, tmp_path_factory):
     """The release zip, unpacked: (the build it came from, the unpacked top folder)."""
-    top = "corvane-%s-win32" % project_version(zip_build)
+    top = release_top()
     work = tmp_path_factory.mktemp("zip")
     with zipfile.ZipFile(os.path.join(zip_build, top + ".zip")) as archive:
         archive.extractall(work)

@@ -1,0 +1,22 @@
+"""The project's own facts that tests hold the builds against: where its sources are, the version
+that project(VERSION) in CMakeLists.txt gives, the release's folder name, and the licence's
+copyright line."""
+import os
+import re
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def project_version():
+    with open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8") as f:
+        return re.search(r"^project\(corvane VERSION (\d+\.\d+\.\d+)\b", f.read(), re.M).group(1)
+
+
+def release_top():
+    """The one folder of the release zip, and the zip's name without .zip."""
+    return "corvane-%s-win32" % project_version()
+
+
+def licence_copyright():
+    with open(os.path.join(ROOT, "LICENSE"), encoding="utf-8") as f:
+        return next(line.strip() for line in f if line.startswith("Copyright"))
