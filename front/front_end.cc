@@ -46,7 +46,7 @@ int RunCorvane(const std::vector<std::wstring>& arguments, ByteInput& input, Tex
   // short by a read error, or not held whole because memory ran out, would replace a complete
   // list with part of one: such a run commits nothing.
   JumpListBuilder builder(arguments[1]);
-  if (RunCommandLoop(builder, input, output) != CommandLoopEnd::kEndOfCommands) {
+  if (!EndedNormally(RunCommandLoop(builder, input, output))) {
     builder.AbandonJumpList();
   }
   return 0;

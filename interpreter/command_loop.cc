@@ -7,7 +7,6 @@
 #include "interpreter/commands.h"
 #include "interpreter/line_reader.h"
 #include "interpreter/split_fields.h"
-#include "jumplist/entries.h"
 
 namespace corvane {
 
@@ -37,7 +36,7 @@ void WriteEcho(TextOutput& output, std::wstring_view line) {
   }
 }
 
-// What an item line hands to the Shell, kept from line to line so that their buffers are reused.
+// What an item line hands on, kept from line to line so that their buffers are reused.
 struct ItemText {
   std::vector<std::wstring_view> fields;
   std::wstring path;
@@ -45,30 +44,28 @@ struct ItemText {
   std::wstring title;
 };
 
-void CarryOutItem(JumpListBuilder& builder, const std::wstring& line, ItemText& item,
+void CarryOutItem(EntrySink& sink, LineNumber number, const std::wstring& line, ItemText& item,
                   TextOutput& output) {
   item.fields.clear();
   if (SplitFields(std::wstring_view(line).substr(ItemPrefix.size()), item.fields) != 4) {
     output.WriteLine(ItemSyntax);
+    sink.Malformed(number, MalformedLine::kItemFieldCount);
     return;
   }
-  // The Shell takes zero-terminated strings; the category is only looked up, so it stays a view.
   item.path.assign(item.fields[1]);
   item.arguments.assign(item.fields[2]);
   item.title.assign(item.fields[3]);
-  ComPtr<IShellLinkW> link;
-  if (FAILED(CreateLinkEntry(item.path, item.arguments, item.title, link))) return;
-  builder.AddToCategory(item.fields[0], link.get());
+  sink.FileLink(number, item.fields[0], item.path, item.arguments, item.title);
 }
 
-void CarryOutSeparator(JumpListBuilder& builder, const std::wstring& line, TextOutput& output) {
+void CarryOutSeparator(EntrySink& sink, LineNumber number, const std::wstring& line,
+                       TextOutput& output) {
   if (line.size() == SeparatorPrefix.size()) {
     output.WriteLine(SeparatorSyntax);
+    sink.Malformed(number, MalformedLine::kSeparatorWithoutName);
     return;
   }
-  ComPtr<IShellLinkW> separator;
-  if (FAILED(CreateSeparatorEntry(separator))) return;
-  builder.AddToCategory(std::wstring_view(line).substr(SeparatorPrefix.size()), separator.get());
+  sink.FileSeparator(number, std::wstring_view(line).substr(SeparatorPrefix.size()));
 }
 
 void AnswerUnknown(const std::wstring& line, TextOutput& output) {
@@ -81,8 +78,12 @@ void AnswerUnknown(const std::wstring& line, TextOutput& output) {
 
 }  // namespace
 
-CommandLoopEnd RunCommandLoop(JumpListBuilder& builder, ByteInput& input, TextOutput& output) {
+CommandLoopEnd RunCommandLoop(EntrySink& sink, ByteInput& input, TextOutput& output) {
   LineReader reader(input);
+  return RunCommandLoop(sink, reader, output);
+}
+
+CommandLoopEnd RunCommandLoop(EntrySink& sink, LineReader& reader, TextOutput& output) {
   std::wstring line;
   ItemText item;
   // Memory running out anywhere here (the line, its fields and copies, the category table) means
@@ -90,20 +91,22 @@ CommandLoopEnd RunCommandLoop(JumpListBuilder& builder, ByteInput& input, TextOu
   // line that failed, since every answer is written only after the line's allocations.
   try {
     while (reader.ReadLine(line)) {
+      const LineNumber number = reader.line_number();
       if (StartsWith(line, ItemPrefix)) {
-        CarryOutItem(builder, line, item, output);
+        CarryOutItem(sink, number, line, item, output);
       } else if (StartsWith(line, SeparatorPrefix)) {
-        CarryOutSeparator(builder, line, output);
+        CarryOutSeparator(sink, number, line, output);
       } else if (StartsWith(line, ExitPrefix)) {
-        return CommandLoopEnd::kEndOfCommands;
+        return CommandLoopEnd::kExit;
       } else {
         AnswerUnknown(line, output);
+        sink.Malformed(number, MalformedLine::kUnknownCommand);
       }
     }
   } catch (const std::bad_alloc&) {
     return CommandLoopEnd::kOutOfMemory;
   }
-  return reader.failed() ? CommandLoopEnd::kReadFailed : CommandLoopEnd::kEndOfCommands;
+  return reader.failed() ? CommandLoopEnd::kReadFailed : CommandLoopEnd::kEndOfInput;
 }
 
 }  // namespace corvane

@@ -1,18 +1,27 @@
 // The command loop: reads "item", "separator" and "exit" lines until "exit" or end of input,
-// files what they describe through the builder and answers malformed lines on the output.
+// hands what they describe to an entry sink and answers malformed lines on the output.
 #pragma once
 
-#include "jumplist/jump_list_builder.h"
+#include "interpreter/entry_sink.h"
+#include "interpreter/line_reader.h"
 #include "platform/console.h"
 
 namespace corvane {
 
-// Why the loop ended: "exit" or the end of the input; or a failed read, or memory running out
-// for the tool's own work, after either of which the input was not wholly read and held, and must
-// not replace the stored list.
-enum class CommandLoopEnd { kEndOfCommands, kReadFailed, kOutOfMemory };
+// Why the loop ended: an "exit" line or the end of the input, after which the whole input was
+// read and held; or a failed read, or memory running out for the tool's own work, after either
+// of which it was not, and must not replace the stored list.
+enum class CommandLoopEnd { kExit, kEndOfInput, kReadFailed, kOutOfMemory };
 
-CommandLoopEnd RunCommandLoop(JumpListBuilder& builder, ByteInput& input, TextOutput& output);
+// Whether the input was read to its end (or to "exit") and held whole.
+inline bool EndedNormally(CommandLoopEnd end) {
+  return end == CommandLoopEnd::kExit || end == CommandLoopEnd::kEndOfInput;
+}
+
+CommandLoopEnd RunCommandLoop(EntrySink& sink, ByteInput& input, TextOutput& output);
+
+// The same over a reader the caller keeps, which after "exit" can go on reading what follows.
+CommandLoopEnd RunCommandLoop(EntrySink& sink, LineReader& reader, TextOutput& output);
 
 // The three syntax lines, each after one tab.
 void WriteCommandSyntax(TextOutput& output);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "jumplist/jump_list_builder.h"
 #include "platform/com_apartment.h"
 #include "platform/com_ptr.h"
 #include "platform/text_mode.h"
@@ -198,8 +199,8 @@ TEST_F(CommandLoopTest, ReportsWhetherTheInputEndedOrFailed) {
     long at_end;  // what every read after the input returns: 0 its end, -1 a read error
     CommandLoopEnd expected;
   };
-  for (const EndCase& c : {EndCase{"item A,p,a,t\n", 0, CommandLoopEnd::kEndOfCommands},
-                           EndCase{"item A,p,a,t\nexit\n", -1, CommandLoopEnd::kEndOfCommands},
+  for (const EndCase& c : {EndCase{"item A,p,a,t\n", 0, CommandLoopEnd::kEndOfInput},
+                           EndCase{"item A,p,a,t\nexit\n", -1, CommandLoopEnd::kExit},
                            EndCase{"item A,p,a,t\nitem B", -1, CommandLoopEnd::kReadFailed},
                            EndCase{"", -1, CommandLoopEnd::kReadFailed}}) {
     MemoryInput pipe(c.input, 1 << 16, c.at_end);
@@ -216,6 +217,43 @@ TEST_F(CommandLoopTest, DropsLinesWhoseEntryCannotBeCreated) {
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->categories,
             (std::vector<StoredCategory>{{L"A", {Link(L"p2", L"a", L"t"), Separator()}}}));
+}
+
+// What the loop hands to its sink, one line of text per call, with the line's number.
+class RecordingSink final : public EntrySink {
+ public:
+  void FileLink(LineNumber line, std::wstring_view category, const std::wstring& path,
+                const std::wstring& arguments, const std::wstring& title) override {
+    calls.push_back(std::to_wstring(line) + L" link " + std::wstring(category) + L"|" + path +
+                    L"|" + arguments + L"|" + title);
+  }
+  void FileSeparator(LineNumber line, std::wstring_view category) override {
+    calls.push_back(std::to_wstring(line) + L" separator " + std::wstring(category));
+  }
+  void Malformed(LineNumber line, MalformedLine kind) override {
+    calls.push_back(std::to_wstring(line) + L" malformed " +
+                    std::to_wstring(static_cast<int>(kind)));
+  }
+  std::vector<std::wstring> calls;
+};
+
+TEST(CommandLoopSinkTest, HandsEachLineToTheSinkWithItsNumber) {
+  MemoryInput pipe("item A,p,a,t\r\n\nseparator \nitem x\nseparator B,C\nexit\nitem Z,p,a,t\n");
+  MemoryOutput out;
+  RecordingSink sink;
+  LineReader reader(pipe);
+  EXPECT_EQ(RunCommandLoop(sink, reader, out), CommandLoopEnd::kExit);
+  EXPECT_EQ(sink.calls,
+            (std::vector<std::wstring>{L"1 link A|p|a|t\r", L"2 malformed 0", L"3 malformed 2",
+                                       L"4 malformed 1", L"5 separator B,C"}));
+  EXPECT_EQ(reader.line_number(), 6u);
+  // The reader goes on after "exit", numbering on.
+  std::wstring line;
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(line, L"item Z,p,a,t");
+  EXPECT_EQ(reader.line_number(), 7u);
+  EXPECT_FALSE(reader.ReadLine(line));
+  EXPECT_EQ(reader.line_number(), 7u);
 }
 
 }  // namespace

@@ -39,7 +39,11 @@ bool LineReader::ReadLine(std::wstring& line) {
   line.clear();
   bool have_line = false;
   while (true) {
-    if (begin_ == end_ && !Fill()) return have_line && !failed_;
+    if (begin_ == end_ && !Fill()) {
+      if (!have_line || failed_) return false;
+      ++line_number_;
+      return true;
+    }
     have_line = true;
     const unsigned char* start = block_ + begin_;
     const auto* newline =
@@ -53,6 +57,7 @@ bool LineReader::ReadLine(std::wstring& line) {
     begin_ = static_cast<std::size_t>(stop - block_);
     if (newline) {
       ++begin_;
+      ++line_number_;
       return true;
     }
   }

@@ -23,6 +23,9 @@ class LineReader {
   // Whether reading ended in a read error rather than at the end of the input.
   bool failed() const { return failed_; }
 
+  // How many lines ReadLine has handed out: the number of the last one, counted from 1.
+  std::size_t line_number() const { return line_number_; }
+
  private:
   bool Fill();
 
@@ -32,6 +35,7 @@ class LineReader {
   std::size_t end_ = 0;
   bool ended_ = false;
   bool failed_ = false;
+  std::size_t line_number_ = 0;
 };
 
 }  // namespace corvane

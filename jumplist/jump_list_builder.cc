@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "jumplist/entries.h"
 #include "jumplist/shell_ids.h"
 
 namespace corvane {
@@ -59,6 +60,19 @@ void JumpListBuilder::AddToCategory(std::wstring_view category, IShellLinkW* ent
     if (!collection) return;
   }
   collection->AddObject(entry);
+}
+
+void JumpListBuilder::FileLink(LineNumber, std::wstring_view category, const std::wstring& path,
+                               const std::wstring& arguments, const std::wstring& title) {
+  ComPtr<IShellLinkW> link;
+  if (FAILED(CreateLinkEntry(path, arguments, title, link))) return;
+  AddToCategory(category, link.get());
+}
+
+void JumpListBuilder::FileSeparator(LineNumber, std::wstring_view category) {
+  ComPtr<IShellLinkW> separator;
+  if (FAILED(CreateSeparatorEntry(separator))) return;
+  AddToCategory(category, separator.get());
 }
 
 void JumpListBuilder::AbandonJumpList() {

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "interpreter/entry_sink.h"
 #include "platform/com_ptr.h"
 
 namespace corvane {
@@ -35,7 +36,9 @@ struct CategoryNameHash {
 using CategoryTable =
     std::unordered_map<std::wstring, ComPtr<IObjectCollection>, CategoryNameHash, std::equal_to<>>;
 
-class JumpListBuilder {
+// Implements the command loop's sink: each entry is created through the Shell as it arrives, and
+// a line whose entry cannot be created is dropped without a word.
+class JumpListBuilder final : public EntrySink {
  public:
   explicit JumpListBuilder(const std::wstring& app_id);
   JumpListBuilder(const JumpListBuilder&) = delete;
@@ -44,6 +47,12 @@ class JumpListBuilder {
 
   // Files a borrowed entry under the category; the collection takes a reference of its own.
   void AddToCategory(std::wstring_view category, IShellLinkW* entry);
+
+  void FileLink(LineNumber line, std::wstring_view category, const std::wstring& path,
+                const std::wstring& arguments, const std::wstring& title) override;
+  void FileSeparator(LineNumber line, std::wstring_view category) override;
+  // The loop has already answered the line; the Shell hears nothing of it.
+  void Malformed(LineNumber, MalformedLine) override {}
 
   // Gives up the list begun at construction, so that the application keeps the list it had:
   // nothing is committed at destruction.

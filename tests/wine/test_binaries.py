@@ -230,6 +230,7 @@ def undefined_symbols(path):
 # guards).
 OWN_OBJECTS = {
     "corvane_core": "CMakeFiles/corvane_core.dir/**/*.obj",
+    "corvane_interpreter": "interpreter/CMakeFiles/corvane_interpreter.dir/**/*.obj",
     "corvane_platform": "platform/CMakeFiles/corvane_platform.dir/**/*.obj",
     "corvane_standin": "standin/CMakeFiles/corvane_standin.dir/**/*.obj",
 }

@@ -1,0 +1,38 @@
+// Where the command loop sends what it reads: the fields of each entry that a well-formed line
+// describes, and each line that it answered as malformed. The tool hands the entries to the Shell
+// (the jump-list builder); the checker records them. The loop itself makes no Shell call, so both
+// programs read the language through the same code.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+// Lines are numbered from 1, as editors count them.
+using LineNumber = std::size_t;
+
+// Why a line was answered with guidance instead of being filed.
+enum class MalformedLine {
+  kUnknownCommand,        // no command word: the five lines of "Unknown command: "
+  kItemFieldCount,        // an item line without exactly four non-empty fields
+  kSeparatorWithoutName,  // "separator " and nothing after it
+};
+
+class EntrySink {
+ public:
+  // A link from an item line. The Shell takes zero-terminated strings, so path, arguments and
+  // title come whole; the category is only looked up, so it stays a view into the line.
+  virtual void FileLink(LineNumber line, std::wstring_view category, const std::wstring& path,
+                        const std::wstring& arguments, const std::wstring& title) = 0;
+  // A separator from a separator line; the category is the rest of the line, taken whole.
+  virtual void FileSeparator(LineNumber line, std::wstring_view category) = 0;
+  // Called after the answer to a malformed line has been written.
+  virtual void Malformed(LineNumber line, MalformedLine kind) = 0;
+
+ protected:
+  ~EntrySink() = default;
+};
+
+}  // namespace corvane
