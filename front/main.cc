@@ -3,5 +3,5 @@
 #include "platform/process.h"
 
 int CORVANE_MAIN(int argc, CorvaneArgChar** argv) {
-  return corvane::RunCorvane(corvane::PrepareStreamsAndGetArguments(argc, argv));
+  return corvane::RunCorvane(corvane::StartProcess(argc, argv));
 }

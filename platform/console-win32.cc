@@ -11,7 +11,7 @@ namespace corvane {
 
 namespace {
 
-class TextModeStandardInput : public ByteInput {
+class RuntimeStandardInput : public ByteInput {
  public:
   long Read(unsigned char* buffer, std::size_t capacity) override {
     const unsigned int count = capacity > INT_MAX ? INT_MAX : static_cast<unsigned int>(capacity);
@@ -22,7 +22,7 @@ class TextModeStandardInput : public ByteInput {
 }  // namespace
 
 ByteInput& StandardInput() {
-  static TextModeStandardInput input;
+  static RuntimeStandardInput input;
   return input;
 }
 

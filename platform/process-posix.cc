@@ -6,7 +6,7 @@
 
 namespace corvane {
 
-std::vector<std::wstring> PrepareStreamsAndGetArguments(int argc, char** argv) {
+std::vector<std::wstring> StartProcess(int argc, char** argv) {
   // A reader that went away must not end the run: the list still has to be committed, and a
   // failed write is simply lost, as on Windows.
   std::signal(SIGPIPE, SIG_IGN);

@@ -7,7 +7,7 @@
 
 namespace corvane {
 
-std::vector<std::wstring> PrepareStreamsAndGetArguments(int, wchar_t**) {
+std::vector<std::wstring> StartProcess(int, wchar_t**) {
   return SplitCommandLine(GetCommandLineW());
 }
 

@@ -15,7 +15,8 @@ using CorvaneArgChar = char;
 
 namespace corvane {
 
-// Prepares the standard streams and returns the arguments as wide strings, program name first.
-std::vector<std::wstring> PrepareStreamsAndGetArguments(int argc, CorvaneArgChar** argv);
+// Readies the process for a run of the tool (on POSIX hosts, a broken pipe made harmless) and
+// returns its arguments as wide strings, program name first.
+std::vector<std::wstring> StartProcess(int argc, CorvaneArgChar** argv);
 
 }  // namespace corvane

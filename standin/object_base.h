@@ -12,15 +12,15 @@ namespace corvane::standin {
 // Writes the reason to standard error and aborts: a fault of the caller that no HRESULT can carry.
 [[noreturn]] void Die(const char* what) noexcept;
 
-// Marks the stretch in which the stand-in works for a call of the tool, so that a test that fails
-// the tool's own allocations can tell the stand-in's apart and leave them alone.
-class ShellWork {
+// While one exists, whatever is allocated is the stand-in's own, made for a call of the tool: a
+// test that fails the tool's own allocations must tell these apart and leave them alone.
+class ShellOwnAllocations {
  public:
-  ShellWork() noexcept { ++TheState().shell_work_depth; }
-  ~ShellWork() { --TheState().shell_work_depth; }
-  ShellWork(const ShellWork&) = delete;
-  ShellWork& operator=(const ShellWork&) = delete;
-  static bool Underway() noexcept { return TheState().shell_work_depth > 0; }
+  ShellOwnAllocations() noexcept { ++TheState().shell_own_allocations_depth; }
+  ~ShellOwnAllocations() { --TheState().shell_own_allocations_depth; }
+  ShellOwnAllocations(const ShellOwnAllocations&) = delete;
+  ShellOwnAllocations& operator=(const ShellOwnAllocations&) = delete;
+  static bool Active() noexcept { return TheState().shell_own_allocations_depth > 0; }
 };
 
 // Runs `work`, which returns an HRESULT, and answers E_OUTOFMEMORY if it runs out of memory: no
@@ -29,7 +29,7 @@ class ShellWork {
 // that work through here, so that this is the one place that knows it.
 template <class Work>
 HRESULT OutOfMemoryAsHresult(Work&& work) noexcept {
-  const ShellWork marked;
+  const ShellOwnAllocations marked;
   try {
     return work();
   } catch (const std::bad_alloc&) {

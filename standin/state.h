@@ -36,8 +36,8 @@ struct State {
   // registrations of the class objects in the apartment hold.
   long server_locks = 0;
   long registration_references = 0;
-  // Calls of the tool that the stand-in is at work for (ShellWork), nested.
-  long shell_work_depth = 0;
+  // Calls of the tool that the stand-in is at work for (ShellOwnAllocations), nested.
+  long shell_own_allocations_depth = 0;
 };
 
 State& TheState();

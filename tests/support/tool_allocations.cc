@@ -19,7 +19,7 @@ struct FaultState {
 FaultState g_fault;
 
 bool NextAllocationFails() noexcept {
-  if (!g_fault.armed || standin::ShellWork::Underway()) return false;
+  if (!g_fault.armed || standin::ShellOwnAllocations::Active()) return false;
   ++g_fault.counted;
   if (g_fault.counted != g_fault.fail_at) return false;
   g_fault.fired = true;

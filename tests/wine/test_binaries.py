@@ -229,7 +229,7 @@ def undefined_symbols(path):
 # Our own objects, library by library, the stand-in's too (main.cc has no frame that the flag
 # guards).
 OWN_OBJECTS = {
-    "corvane_core": "CMakeFiles/corvane_core.dir/**/*.obj",
+    "corvane_tool": "CMakeFiles/corvane_tool.dir/**/*.obj",
     "corvane_interpreter": "interpreter/CMakeFiles/corvane_interpreter.dir/**/*.obj",
     "corvane_platform": "platform/CMakeFiles/corvane_platform.dir/**/*.obj",
     "corvane_standin": "standin/CMakeFiles/corvane_standin.dir/**/*.obj",
