@@ -1,5 +1,7 @@
 #include "front/front_end.h"
 
+#include <new>
+
 #include "interpreter/command_loop.h"
 #include "jumplist/jump_list_builder.h"
 #include "platform/com_apartment.h"
@@ -42,12 +44,13 @@ int RunCorvane(const std::vector<std::wstring>& arguments, ByteInput& input, Tex
   }
   const ComApartment apartment;
   if (!apartment.entered()) return 0;
-  // The builder's destruction commits the list, and it ends before the apartment does. Input cut
-  // short by a read error, or not held whole because memory ran out, would replace a complete
-  // list with part of one: such a run commits nothing.
-  JumpListBuilder builder(arguments[1]);
-  if (!EndedNormally(RunCommandLoop(builder, input, output))) {
-    builder.AbandonJumpList();
+  // Input cut short by a read error, or not held whole because memory ran out, in the tool or in
+  // the Shell, would replace a complete list with part of one: only input read whole is
+  // committed. Any other list is aborted as the builder goes, before the apartment does.
+  try {
+    JumpListBuilder builder(arguments[1]);
+    if (EndedNormally(RunCommandLoop(builder, input, output))) builder.Commit();
+  } catch (const std::bad_alloc&) {
   }
   return 0;
 }

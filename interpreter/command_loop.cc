@@ -86,9 +86,10 @@ CommandLoopEnd RunCommandLoop(EntrySink& sink, ByteInput& input, TextOutput& out
 CommandLoopEnd RunCommandLoop(EntrySink& sink, LineReader& reader, TextOutput& output) {
   std::wstring line;
   ItemText item;
-  // Memory running out anywhere here (the line, its fields and copies, the category table) means
-  // the input can no longer be held whole: the loop ends at once, and nothing is written for the
-  // line that failed, since every answer is written only after the line's allocations.
+  // Memory running out anywhere here (the line, its fields and copies, what the sink does with
+  // them) means the input can no longer be held whole: the loop ends at once, and nothing is
+  // written for the line that failed, since every answer is written only after the line's
+  // allocations.
   try {
     while (reader.ReadLine(line)) {
       const LineNumber number = reader.line_number();

@@ -9,8 +9,8 @@
 namespace corvane {
 
 // Why the loop ended: an "exit" line or the end of the input, after which the whole input was
-// read and held; or a failed read, or memory running out for the tool's own work, after either
-// of which it was not, and must not replace the stored list.
+// read and held; or a failed read, or memory running out (std::bad_alloc, in the loop or from the
+// sink), after either of which it was not, and must not replace the stored list.
 enum class CommandLoopEnd { kExit, kEndOfInput, kReadFailed, kOutOfMemory };
 
 // Whether the input was read to its end (or to "exit") and held whole.

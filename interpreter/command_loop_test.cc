@@ -46,7 +46,9 @@ class CommandLoopTest : public testing::ShellFixture,
     TextModeInput in(pipe, /*ends_at_ctrl_z=*/true);
     ComApartment apartment;
     JumpListBuilder builder(L"App");
-    return RunCommandLoop(builder, in, out);
+    const CommandLoopEnd end = RunCommandLoop(builder, in, out);
+    builder.Commit();
+    return end;
   }
 
   // Runs the loop over `input` as it arrives through a pipe, and returns what it wrote.

@@ -1,7 +1,8 @@
 // Where the command loop sends what it reads: the fields of each entry that a well-formed line
 // describes, and each line that it answered as malformed. The tool hands the entries to the Shell
 // (the jump-list builder); the checker records them. The loop itself makes no Shell call, so both
-// programs read the language through the same code.
+// programs read the language through the same code. A sink that runs out of memory throws
+// std::bad_alloc, which ends the loop as its own exhaustion does.
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,7 @@
 #include "jumplist/jump_list_builder.h"
 
 #include <algorithm>
+#include <new>
 
 #include "jumplist/entries.h"
 #include "jumplist/shell_ids.h"
@@ -18,27 +19,35 @@ bool CodeUnitLess::operator()(std::wstring_view a, std::wstring_view b) const {
   return a.size() < b.size();
 }
 
+namespace {
+
+// Memory that runs out inside the Shell runs out for the run: it ends as it does when the tool's
+// own allocation fails. Any other failure is the caller's to judge.
+HRESULT Checked(HRESULT hr) {
+  if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
+  return hr;
+}
+
+}  // namespace
+
 JumpListBuilder::JumpListBuilder(const std::wstring& app_id) {
-  HRESULT hr = CreateInstanceOf(CLSID_DestinationList, CLSCTX_INPROC_SERVER, destination_list_);
+  HRESULT hr =
+      Checked(CreateInstanceOf(CLSID_DestinationList, CLSCTX_INPROC_SERVER, destination_list_));
   if (FAILED(hr)) return;
-  hr = destination_list_->SetAppID(app_id.c_str());
+  hr = Checked(destination_list_->SetAppID(app_id.c_str()));
   if (FAILED(hr)) return;
   // The slot count and the removed destinations are of no use here: every entry is handed over
   // as the input gave it.
   UINT min_slots = 0;
   ComPtr<IObjectArray> removed;
   const auto [removed_iid, removed_slot] = removed.put_typed();
-  hr = destination_list_->BeginList(&min_slots, removed_iid, removed_slot);
+  hr = Checked(destination_list_->BeginList(&min_slots, removed_iid, removed_slot));
   list_begun_ = SUCCEEDED(hr);
 }
 
 JumpListBuilder::~JumpListBuilder() {
-  if (!abandoned_) {
-    // Sorting in place needs no memory that could run out here.
-    std::sort(order_.begin(), order_.end(),
-              [](const auto* a, const auto* b) { return CodeUnitLess()(a->first, b->first); });
-    CommitJumpList();
-  }
+  // Its result changes nothing: a list that is not committed does not replace the stored one.
+  if (list_begun_ && !committed_) destination_list_->AbortList();
   for (auto* category : order_) category->second.reset();
   destination_list_.reset();
 }
@@ -55,46 +64,44 @@ void JumpListBuilder::AddToCategory(std::wstring_view category, IShellLinkW* ent
   ComPtr<IObjectCollection>& collection = found->second;
   if (!collection) {
     // Judged by the reference alone: a category left without a collection retries next time.
-    CreateInstanceOf(CLSID_EnumerableObjectCollection, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER,
-                     collection);
+    Checked(CreateInstanceOf(CLSID_EnumerableObjectCollection,
+                             CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER, collection));
     if (!collection) return;
   }
-  collection->AddObject(entry);
+  Checked(collection->AddObject(entry));
 }
 
 void JumpListBuilder::FileLink(LineNumber, std::wstring_view category, const std::wstring& path,
                                const std::wstring& arguments, const std::wstring& title) {
   ComPtr<IShellLinkW> link;
-  if (FAILED(CreateLinkEntry(path, arguments, title, link))) return;
+  if (FAILED(Checked(CreateLinkEntry(path, arguments, title, link)))) return;
   AddToCategory(category, link.get());
 }
 
 void JumpListBuilder::FileSeparator(LineNumber, std::wstring_view category) {
   ComPtr<IShellLinkW> separator;
-  if (FAILED(CreateSeparatorEntry(separator))) return;
+  if (FAILED(Checked(CreateSeparatorEntry(separator)))) return;
   AddToCategory(category, separator.get());
 }
 
-void JumpListBuilder::AbandonJumpList() {
-  abandoned_ = true;
-  // Its result changes nothing: a list that is not committed does not replace the stored one.
-  if (list_begun_) destination_list_->AbortList();
-}
-
-void JumpListBuilder::CommitJumpList() {
+void JumpListBuilder::Commit() {
   if (!destination_list_) return;
+  // Sorting in place needs no memory that could run out here.
+  std::sort(order_.begin(), order_.end(),
+            [](const auto* a, const auto* b) { return CodeUnitLess()(a->first, b->first); });
   for (const auto* category : order_) {
     const auto& [name, collection] = *category;
     if (!collection) continue;
     ComPtr<IObjectArray> entries;
-    if (FAILED(collection.query_to(entries))) continue;
+    if (FAILED(Checked(collection.query_to(entries)))) continue;
     if (name == UserTasksCategory) {
-      destination_list_->AddUserTasks(entries.get());
+      Checked(destination_list_->AddUserTasks(entries.get()));
     } else {
-      destination_list_->AppendCategory(name.c_str(), entries.get());
+      Checked(destination_list_->AppendCategory(name.c_str(), entries.get()));
     }
   }
-  destination_list_->CommitList();
+  Checked(destination_list_->CommitList());
+  committed_ = true;
 }
 
 }  // namespace corvane

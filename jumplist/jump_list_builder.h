@@ -1,6 +1,6 @@
 // The jump-list builder: one destination list and one entry collection per category for a run.
-// Construction opens the application's list; destruction commits it, unless it was abandoned,
-// and releases everything.
+// Construction opens the application's list and Commit commits it; destruction aborts a list that
+// was opened and not committed, and releases everything.
 #pragma once
 
 #include <cstddef>
@@ -37,7 +37,10 @@ using CategoryTable =
     std::unordered_map<std::wstring, ComPtr<IObjectCollection>, CategoryNameHash, std::equal_to<>>;
 
 // Implements the command loop's sink: each entry is created through the Shell as it arrives, and
-// a line whose entry cannot be created is dropped without a word.
+// a line whose entry cannot be created is dropped without a word. A Shell call that answers
+// E_OUTOFMEMORY throws std::bad_alloc instead, from construction, filing and Commit alike: memory
+// that runs out inside the Shell means, as in the tool's own work, that the list cannot be held
+// whole, so it must not replace the stored one.
 class JumpListBuilder final : public EntrySink {
  public:
   explicit JumpListBuilder(const std::wstring& app_id);
@@ -54,16 +57,14 @@ class JumpListBuilder final : public EntrySink {
   // The loop has already answered the line; the Shell hears nothing of it.
   void Malformed(LineNumber, MalformedLine) override {}
 
-  // Gives up the list begun at construction, so that the application keeps the list it had:
-  // nothing is committed at destruction.
-  void AbandonJumpList();
+  // Hands the categories, in the order of their names, and the user tasks to the Shell, and
+  // commits the list. Called at most once, and only for input that was read whole.
+  void Commit();
 
  private:
-  void CommitJumpList();
-
   ComPtr<ICustomDestinationList> destination_list_;
   bool list_begun_ = false;
-  bool abandoned_ = false;
+  bool committed_ = false;
   CategoryTable categories_;
   // Every category of the table, in the order of first appearance until the commit sorts them.
   std::vector<CategoryTable::value_type*> order_;

@@ -37,7 +37,7 @@ class JumpListBuilderTest : public testing::ShellFixture {
 };
 
 TEST_F(JumpListBuilderTest, CommitsAnEmptyListOnceWhenNothingWasFiled) {
-  { JumpListBuilder builder(L"App"); }
+  JumpListBuilder(L"App").Commit();
   EXPECT_EQ(Stored(L"App"), (testing::StoredList{L"App", {}, {}}));
   EXPECT_EQ(CallCount(Operation::CommitList), 1u);
   EXPECT_EQ(CallCount(Operation::AppendCategory), 0u);
@@ -52,6 +52,7 @@ TEST_F(JumpListBuilderTest, AppendsCategoriesInCodeUnitOrderAndDashAsUserTasks) 
     }
     FileSeparator(builder, L"-");
     File(builder, L"a", L"second");
+    builder.Commit();
   }
   const auto stored = Stored(L"App");
   ASSERT_TRUE(stored);
@@ -82,6 +83,7 @@ TEST_F(JumpListBuilderTest, WithoutADestinationListFilesButCallsNothing) {
   {
     JumpListBuilder builder(L"App");
     File(builder, L"A", L"t");
+    builder.Commit();
   }
   EXPECT_FALSE(Stored(L"App"));
   EXPECT_EQ(CallCount(Operation::SetAppID), 0u);
@@ -97,6 +99,7 @@ TEST_F(JumpListBuilderTest, AListNotBegunStillGetsItsCommitCalls) {
       JumpListBuilder builder(L"App");
       File(builder, L"A", L"t");
       File(builder, L"-", L"t");
+      builder.Commit();
     }
     EXPECT_FALSE(Stored(L"App")) << plan;
     EXPECT_EQ(CallCount(Operation::BeginList), std::string(plan) == "BeginList" ? 1u : 0u);
@@ -125,6 +128,7 @@ TEST_P(JumpListBuilderFaultTest, LeavesOutOnlyWhatTheFailureHit) {
   {
     JumpListBuilder builder(L"App");
     for (const auto& [category, title] : GetParam().filed) File(builder, category, title);
+    builder.Commit();
   }
   const auto stored = Stored(L"App");
   ASSERT_TRUE(stored);
@@ -155,22 +159,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::NameOfCase());
 
 TEST_F(JumpListBuilderTest, AFailedCommitLeavesTheEarlierListInPlace) {
-  { JumpListBuilder builder(L"App"); }
+  JumpListBuilder(L"App").Commit();
   FailCalls("CommitList");
   {
     JumpListBuilder builder(L"App");
     File(builder, L"A", L"t");
+    builder.Commit();
   }
   EXPECT_EQ(Stored(L"App"), (testing::StoredList{L"App", {}, {}}));
   EXPECT_EQ(StoreFileCount(), 1u);
 }
 
-// An abandoned list is given up, not committed, whether or not the Shell takes the abort, and
-// whether or not the list was ever begun; every reference is still released (see TearDown).
-TEST_F(JumpListBuilderTest, AnAbandonedListLeavesTheStoredOneAsItWas) {
+// A list not committed is aborted, whether or not the Shell takes the abort, and whether or not
+// the list was ever begun; every reference is still released (see TearDown).
+TEST_F(JumpListBuilderTest, AListNotCommittedLeavesTheStoredOneAsItWas) {
   {
     JumpListBuilder builder(L"App");
     File(builder, L"Old", L"t");
+    builder.Commit();
   }
   const auto before = Stored(L"App");
   for (const char* plan : {"", "AbortList", "BeginList"}) {
@@ -179,7 +185,6 @@ TEST_F(JumpListBuilderTest, AnAbandonedListLeavesTheStoredOneAsItWas) {
       JumpListBuilder builder(L"App");
       File(builder, L"New", L"t");
       FileSeparator(builder, L"-");
-      builder.AbandonJumpList();
     }
     EXPECT_EQ(Stored(L"App"), before) << plan;
     EXPECT_EQ(StoreFileCount(), 1u) << plan;
