@@ -246,6 +246,11 @@ CASES = [
     Case(name="a line too long for memory commits nothing: the stored list stays", args=["App"],
          hosts=["native"], address_limit=512 << 20, stdin_tail_mib=300, before={"App": OLD_LIST},
          stdin=b"item A,p,a,t\nseparator A\n", stdout=b"", store={"App": json.loads(OLD_LIST)}),
+    # The tool's copies of the 40 MB path fit under the limit; the Shell's copy of it does not.
+    Case(name="memory running out inside the Shell commits nothing: the stored list stays",
+         args=["App"], hosts=["native"], address_limit=500 << 20, before={"App": OLD_LIST},
+         stdin=b"item C," + b"x" * (40 << 20) + b",a,t\nitem C,small,a,t\n", stdout=b"",
+         store={"App": json.loads(OLD_LIST)}),
     Case(name="closed standard output still commits", args=["App"], hosts=["native", "wine"],
          stdout_mode="closed", stdin=b"bad line\nitem A,p,a,t\n", stdout=b"",
          store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
