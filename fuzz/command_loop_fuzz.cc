@@ -20,7 +20,6 @@
 #include <string_view>
 
 #include "front/front_end.h"
-#include "platform/text_mode.h"
 #include "standin/fault_plan.h"
 #include "standin/state.h"
 #include "standin/store.h"
@@ -62,12 +61,9 @@ Run RunTool(std::string_view plan, std::string_view input, std::size_t block, lo
   corvane::standin::SetFaultPlan(plan);
 
   corvane::testing::MemoryInput raw(std::string(input), block, at_end);
-  // Made anew in the same place each run, for its 64 KiB block.
-  static std::optional<corvane::TextModeInput> text;
-  text.emplace(raw, /*ends_at_ctrl_z=*/true);
+  corvane::testing::UntranslatedInput pipe(raw, corvane::TextModeRules::kLineEndsAndCtrlZ);
   corvane::testing::MemoryOutput output;
-  if (corvane::RunCorvane({L"corvane", kAppId}, *text, output) != 0) Fail("exit status not 0");
-  text.reset();
+  if (corvane::RunCorvane({L"corvane", kAppId}, pipe, output) != 0) Fail("exit status not 0");
 
   const corvane::standin::Held held = corvane::standin::StillHeld();
   if (held.objects != 0) Fail("objects still referenced");

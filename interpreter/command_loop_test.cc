@@ -7,7 +7,6 @@
 #include "jumplist/jump_list_builder.h"
 #include "platform/com_apartment.h"
 #include "platform/com_ptr.h"
-#include "platform/text_mode.h"
 #include "tests/support/case_names.h"
 #include "tests/support/chunked_input.h"
 #include "tests/support/expected_text.h"
@@ -43,7 +42,7 @@ class CommandLoopTest : public testing::ShellFixture,
   // Runs the loop inside an apartment over `pipe` read as a pipe is, with its answers into `out`;
   // the list is committed when this returns.
   static CommandLoopEnd RunOver(ByteInput& pipe, MemoryOutput& out) {
-    TextModeInput in(pipe, /*ends_at_ctrl_z=*/true);
+    testing::UntranslatedInput in(pipe, TextModeRules::kLineEndsAndCtrlZ);
     ComApartment apartment;
     JumpListBuilder builder(L"App");
     const CommandLoopEnd end = RunCommandLoop(builder, in, out);

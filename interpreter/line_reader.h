@@ -1,6 +1,7 @@
 // Reads standard input a block at a time and hands it out line by line, one wide character per
 // byte (0 to 255). The LF that ends a line is consumed and not kept; a last line without LF is
-// still a line.
+// still a line. Whatever the input's text-mode rules (platform/text_mode.h) are, they are applied
+// in the reader's own block.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,7 @@ namespace corvane {
 
 class LineReader {
  public:
-  explicit LineReader(ByteInput& input) : input_(input) {}
+  explicit LineReader(ByteInput& input) : input_(input), rules_(input.text_mode_rules()) {}
 
   // False at end of input or on a read error; every later call is false as well. At the end of
   // the input a last line without LF is still a line; after a read error the partial line is
@@ -30,9 +31,12 @@ class LineReader {
   bool Fill();
 
   ByteInput& input_;
+  const TextModeRules rules_;
   unsigned char block_[64 * 1024];
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
+  // A CR that ended the last read, held back until the next byte tells whether an LF follows.
+  bool carried_cr_ = false;
   bool ended_ = false;
   bool failed_ = false;
   std::size_t line_number_ = 0;

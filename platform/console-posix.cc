@@ -1,11 +1,11 @@
-// Standard input on POSIX hosts, made to behave as the Windows C runtime's text mode.
+// Standard input on POSIX hosts, read raw: its reader applies the Windows C runtime's text-mode
+// rules.
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/console.h"
-#include "platform/text_mode.h"
 
 namespace corvane {
 
@@ -13,6 +13,10 @@ namespace {
 
 class RawStandardInput : public ByteInput {
  public:
+  TextModeRules text_mode_rules() const override {
+    return ::isatty(STDIN_FILENO) ? TextModeRules::kLineEnds : TextModeRules::kLineEndsAndCtrlZ;
+  }
+
   long Read(unsigned char* buffer, std::size_t capacity) override {
     while (true) {
       const ssize_t count = ::read(STDIN_FILENO, buffer, capacity);
@@ -30,9 +34,8 @@ class RawStandardInput : public ByteInput {
 }  // namespace
 
 ByteInput& StandardInput() {
-  static RawStandardInput raw;
-  static TextModeInput text(raw, !::isatty(STDIN_FILENO));
-  return text;
+  static RawStandardInput input;
+  return input;
 }
 
 }  // namespace corvane

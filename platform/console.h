@@ -7,11 +7,18 @@
 
 namespace corvane {
 
+// How much of the Windows C runtime's text mode the reader of an input still has to apply: none
+// where the runtime has read it in its text mode, as on Windows; on hosts whose streams have no
+// text mode, CR LF as LF, and byte 26 as the end of input that does not come from a terminal.
+enum class TextModeRules { kNone, kLineEnds, kLineEndsAndCtrlZ };
+
 class ByteInput {
  public:
   virtual ~ByteInput() = default;
   // Fills up to `capacity` bytes; returns the count, 0 at end of input, or -1 on a read error.
+  // Returns what has arrived so far, without waiting to fill the buffer.
   virtual long Read(unsigned char* buffer, std::size_t capacity) = 0;
+  virtual TextModeRules text_mode_rules() const { return TextModeRules::kNone; }
 };
 
 class TextOutput {

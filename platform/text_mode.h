@@ -1,6 +1,6 @@
-// The Windows C runtime's text-mode reading rules, for hosts whose streams have no text mode:
-// CR LF becomes LF, a lone CR stays, and byte 26 ends input that does not come from a terminal.
-// A read returns what the raw input has given so far, as the runtime's _read does.
+// The Windows C runtime's text-mode reading rules, for hosts whose streams have no text mode,
+// applied in place to a block of input: CR LF becomes LF, a lone CR stays, and byte 26 can end
+// the input.
 #pragma once
 
 #include <cstddef>
@@ -9,23 +9,13 @@
 
 namespace corvane {
 
-class TextModeInput : public ByteInput {
- public:
-  TextModeInput(ByteInput& raw, bool ends_at_ctrl_z) : raw_(raw), ends_at_ctrl_z_(ends_at_ctrl_z) {}
-
-  long Read(unsigned char* buffer, std::size_t capacity) override;
-
- private:
-  // Refills the look-ahead block; false once the raw input is exhausted or failed.
-  bool Refill();
-
-  ByteInput& raw_;
-  const bool ends_at_ctrl_z_;
-  unsigned char block_[64 * 1024];
-  std::size_t begin_ = 0;
-  std::size_t end_ = 0;
-  bool finished_ = false;
-  bool failed_ = false;
+struct TextModeBlock {
+  std::size_t size;  // the bytes kept at the start of the block
+  bool ended;        // a Ctrl-Z ended the input; what followed it is dropped
 };
+
+// The bytes never grow, so the rules need no room of their own. A CR that is the last byte kept
+// stays as it is: whether an LF follows is for the next block to tell, and the caller's to carry.
+TextModeBlock ApplyTextMode(TextModeRules rules, unsigned char* bytes, std::size_t size);
 
 }  // namespace corvane

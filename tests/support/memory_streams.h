@@ -26,6 +26,20 @@ class MemoryInput : public ByteInput {
   std::size_t offset_ = 0;
 };
 
+// Another input as a host without text mode hands it over: its reader applies `rules`.
+class UntranslatedInput : public ByteInput {
+ public:
+  UntranslatedInput(ByteInput& raw, TextModeRules rules) : raw_(raw), rules_(rules) {}
+  long Read(unsigned char* buffer, std::size_t capacity) override {
+    return raw_.Read(buffer, capacity);
+  }
+  TextModeRules text_mode_rules() const override { return rules_; }
+
+ private:
+  ByteInput& raw_;
+  TextModeRules rules_;
+};
+
 // Output into memory, with a mark wherever a flush happened.
 class MemoryOutput : public TextOutput {
  public:
