@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/com_apartment.h"
 #include "standin/fault_plan.h"
 #include "tests/support/expected_text.h"
 #include "tests/support/memory_streams.h"
@@ -63,6 +64,21 @@ TEST_F(FrontEndTest, AnEmptyIdIsStillOneArgument) {
   EXPECT_EQ(output.text(), "");
   ASSERT_TRUE(Stored(L""));
   EXPECT_EQ(Stored(L"")->app_id, L"");
+}
+
+// A caller that has already entered an apartment on the thread gets S_FALSE from CoInitialize,
+// which is success: the run goes on in that apartment.
+TEST_F(FrontEndTest, RunsInAnApartmentThatAlreadyExists) {
+  const ComApartment caller;
+  ASSERT_EQ(CallCount(Operation::CoInitialize), 1u);
+  MemoryInput input("item A,p,a,t\n");
+  MemoryOutput output;
+  EXPECT_EQ(RunCorvane({L"corvane", L"App"}, input, output), 0);
+  EXPECT_EQ(CallCount(Operation::CoInitialize), 2u);
+  const auto stored = Stored(L"App");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->categories,
+            (std::vector<testing::StoredCategory>{{L"A", {testing::Link(L"p", L"a", L"t")}}}));
 }
 
 TEST_F(FrontEndTest, WithoutAnApartmentNothingIsReadOrCommitted) {

@@ -138,6 +138,12 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string("Unknown command: x\0\xff\n", 21) + kUnknownTail,
                  {},
                  {}},
+        // Longer than the pieces the echo is narrowed in.
+        LoopCase{"echo of a long line is whole",
+                 std::string(1300, 'y') + "\n",
+                 "Unknown command: " + std::string(1300, 'y') + "\n" + kUnknownTail,
+                 {},
+                 {}},
         LoopCase{"entries keep their order",
                  "item A,p1,a1,t1\nseparator A\nitem A,p2,a2,t2\n",
                  "",
@@ -159,7 +165,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  {{L" -", {Link(L"p", L"a", L"t")}}, {L"- ", {Link(L"p", L"a", L"t")}}},
                  {}},
-        // The Shell gets zero-terminated strings, while categories are told apart in full.
+        // The Shell gets zero-terminated strings, while categories are told apart in full: the
+        // dash too, which is the user tasks only as the whole name.
+        LoopCase{"a dash and a NUL is an ordinary category",
+                 std::string("item -\0x,p,a,t\n", 15),
+                 "",
+                 {{L"-", {Link(L"p", L"a", L"t")}}},
+                 {}},
         LoopCase{"NUL inside fields",
                  std::string("item c\0x,p\0q,a\0b,t\0u\nitem c\0y,p,a,t\n", 36),
                  "",
