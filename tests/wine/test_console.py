@@ -67,7 +67,8 @@ UNKNOWN_ANSWER = ["Unknown command: bogus", "Instead use:", ITEM_SYNTAX, "separa
 # Each scenario: the steps (("type", line) types it and Enter; ("keys", key) sends one key;
 # ("answer", lines) waits until these lines stand on the screen), how the program must end
 # ("ended with N" on the screen; None: any end), and the list it must leave stored (None: no list
-# at all). A scenario that Wine cannot show is marked skipped with the reason.
+# at all). A scenario that Wine cannot show yet is an expected failure (strict), with the reason:
+# it still runs, waits only briefly for the end that does not come, and fails the day it passes.
 SCENARIOS = [
     pytest.param(
      [("type", "bogus"), ("answer", UNKNOWN_ANSWER), ("type", EXAMPLE_ITEM), ("type", "item A"),
@@ -79,8 +80,9 @@ SCENARIOS = [
      [("type", EXAMPLE_ITEM), ("type", "bogus"), ("answer", UNKNOWN_ANSWER), ("keys", "C-z"),
       ("keys", "Enter")],
      "ended with 0", EXAMPLE_LIST,
-     id="Ctrl-Z then Enter at the start of a line ends the input and commits", marks=pytest.mark.skip(
-         reason="Wine's console passes Ctrl-Z on as a character, where Windows' ends the input")),
+     id="Ctrl-Z then Enter at the start of a line ends the input and commits",
+     marks=pytest.mark.xfail(strict=True, reason="Wine's console passes Ctrl-Z on as a character, "
+                             "where Windows' ends the input")),
     pytest.param(
      [("type", EXAMPLE_ITEM), ("type", "bogus"), ("answer", UNKNOWN_ANSWER), ("keys", "C-c")],
      None, None, id="Ctrl-C ends the program and commits nothing"),
@@ -88,8 +90,9 @@ SCENARIOS = [
 
 
 @pytest.mark.parametrize("steps, ending, expected", SCENARIOS)
-def test_typed_at_wines_console(build, standin, tmp_path, steps, ending, expected):
+def test_typed_at_wines_console(build, standin, tmp_path, request, steps, ending, expected):
     store = tmp_path
+    end_timeout = 3 if request.node.get_closest_marker("xfail") else 30
     command = "env CORVANE_SHELL_STORE=%s wine %s App; echo \"ended with $?\"; sleep 600" % (
         shlex.quote(standin.path(store)), shlex.quote(os.path.join(build, "corvane.exe")))
     pane = Pane(command)
@@ -104,9 +107,10 @@ def test_typed_at_wines_console(build, standin, tmp_path, steps, ending, expecte
             else:
                 pane.wait_for(lambda: pane.shows(what), "the answer %r" % what)
         if ending:
-            pane.wait_for(lambda: ending in pane.screen(), "the program's end (%s)" % ending)
+            pane.wait_for(lambda: ending in pane.screen(), "the program's end (%s)" % ending,
+                          end_timeout)
         else:
-            pane.wait_for(lambda: "ended with" in pane.screen(), "the program's end")
+            pane.wait_for(lambda: "ended with" in pane.screen(), "the program's end", end_timeout)
     finally:
         pane.close()
     path = store / "App.json"
