@@ -91,8 +91,10 @@ bool EndsWithinTheInput(std::string_view input) {
   return false;
 }
 
-// The calls made once per run, whose failure leaves no list to commit or none stored.
+// The calls made once per run, whose failure leaves no list to commit or none stored, and the
+// title's copy, which fails only for want of memory, and that ends the run uncommitted.
 bool PlanPreventsCommit(Operation operation, unsigned call) {
+  if (operation == Operation::SHStrDupW) return true;
   if (call > 1) return false;
   switch (operation) {
     case Operation::CoInitialize:

@@ -63,7 +63,8 @@ HRESULT SHStrDupW(LPCWSTR source, LPWSTR* copy) {
   if (!copy) return E_INVALIDARG;
   *copy = nullptr;
   if (!source) return E_INVALIDARG;
-  if (ShouldFail(Operation::SHStrDupW)) return E_FAIL;
+  // It fails only for want of memory, as the Windows test program's malloc spy makes it fail.
+  if (ShouldFail(Operation::SHStrDupW)) return E_OUTOFMEMORY;
   return corvane::standin::OutOfMemoryAsHresult([&] {
     const std::size_t bytes = (std::wcslen(source) + 1) * sizeof(wchar_t);
     auto* block = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));

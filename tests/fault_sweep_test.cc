@@ -92,9 +92,16 @@ class Model {
       } else if (command.kind == Command::kSeparator) {
         if (MakeSeparator()) File(command.category, {true, {}, {}, {}});
       }
+      // Memory running out ends the run at once, and nothing is committed.
+      if (out_of_memory_) return std::nullopt;
+      ++commands_done_;
     }
     return Commit();
   }
+
+  bool out_of_memory() const { return out_of_memory_; }
+  // How many commands were carried out whole before the run ended.
+  std::size_t commands_done() const { return commands_done_; }
 
  private:
   bool Fails(Operation operation) {
@@ -112,7 +119,11 @@ class Model {
          {Operation::CoCreateShellLink, Operation::SetPath, Operation::SetArguments,
           Operation::QueryPropertyStore, Operation::SHStrDupW, Operation::SetValue,
           Operation::Commit, Operation::QueryShellLinkW}) {
-      if (Fails(step)) return false;
+      if (Fails(step)) {
+        // The title's copy fails only for want of memory.
+        out_of_memory_ = step == Operation::SHStrDupW;
+        return false;
+      }
     }
     return true;
   }
@@ -154,6 +165,8 @@ class Model {
   Operation operation_;
   unsigned long call_;  // 0: every call fails
   unsigned long calls_ = 0;
+  bool out_of_memory_ = false;
+  std::size_t commands_done_ = 0;
   bool has_list_ = false;
   bool begun_ = false;
   std::wstring app_id_;
@@ -235,6 +248,14 @@ TEST_P(FaultSweepTest, EveryFailureLeavesOutOnlyWhatItShould) {
         const std::string name(standin::OperationName(operation));
         const std::string plan = call == 0 ? name : name + "#" + std::to_string(call);
         SCOPED_TRACE(plan + (held ? " over a stored list" : " into an empty store"));
+        Model model(operation, call);
+        const std::optional<StoredList> expected = model.Run(L"Sweep.App", GetParam().commands);
+        // A run that ran out of memory has answered only the lines before the one it ended at.
+        const std::string expected_output =
+            model.out_of_memory()
+                ? RunTool(Render({GetParam().commands.begin(),
+                                  GetParam().commands.begin() + model.commands_done()}))
+                : clean_output;
         std::filesystem::remove_all(store_);
         if (held) {
           std::filesystem::create_directory(store_);
@@ -243,9 +264,7 @@ TEST_P(FaultSweepTest, EveryFailureLeavesOutOnlyWhatItShould) {
         FailCalls(plan);
         // Without an apartment the tool reads nothing, so it answers nothing either.
         const bool no_apartment = operation == Operation::CoInitialize && call <= 1;
-        EXPECT_EQ(RunTool(input), no_apartment ? "" : clean_output);
-        const std::optional<StoredList> expected =
-            Model(operation, call).Run(L"Sweep.App", GetParam().commands);
+        EXPECT_EQ(RunTool(input), no_apartment ? "" : expected_output);
         if (expected || !held) {
           EXPECT_EQ(Stored(L"Sweep.App"), expected);
         } else {
