@@ -12,13 +12,14 @@
 #include "standin/state.h"
 
 using corvane::standin::Operation;
-using corvane::standin::ShouldFail;
+using corvane::standin::PlannedResult;
 using corvane::standin::TheState;
 
 extern "C" {
 
 HRESULT CoInitialize(LPVOID) {
-  if (ShouldFail(Operation::CoInitialize)) return E_FAIL;
+  if (const HRESULT planned = PlannedResult(Operation::CoInitialize); FAILED(planned))
+    return planned;
   return ++TheState().apartment_depth == 1 ? S_OK : S_FALSE;
 }
 
@@ -64,7 +65,7 @@ HRESULT SHStrDupW(LPCWSTR source, LPWSTR* copy) {
   *copy = nullptr;
   if (!source) return E_INVALIDARG;
   // It fails only for want of memory, as the Windows test program's malloc spy makes it fail.
-  if (ShouldFail(Operation::SHStrDupW)) return E_OUTOFMEMORY;
+  if (FAILED(PlannedResult(Operation::SHStrDupW))) return E_OUTOFMEMORY;
   return corvane::standin::OutOfMemoryAsHresult([&] {
     const std::size_t bytes = (std::wcslen(source) + 1) * sizeof(wchar_t);
     auto* block = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
