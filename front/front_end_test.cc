@@ -90,6 +90,39 @@ TEST_F(FrontEndTest, WithoutAnApartmentNothingIsReadOrCommitted) {
   EXPECT_EQ(StoreFileCount(), 0u);
 }
 
+// Memory that runs out inside any Shell call of a run ends it as the tool's own exhaustion does:
+// the list is aborted, if it was begun, and the stored one stays; the run stays silent and
+// successful, and everything is released (see TearDown).
+TEST_F(FrontEndTest, MemoryRunningOutInsideTheShellCommitsNothing) {
+  {
+    MemoryInput input("item Old,p,a,t\n");
+    MemoryOutput output;
+    RunCorvane({L"corvane", L"App"}, input, output);
+  }
+  const auto before = Stored(L"App");
+  ASSERT_TRUE(before);
+  for (std::size_t i = 0; i < standin::kOperationCount; ++i) {
+    const auto operation = static_cast<Operation>(i);
+    // Neither is a call that a run which commits makes.
+    if (operation == Operation::AbortList || operation == Operation::StoreRename) continue;
+    const std::string plan = std::string(standin::OperationName(operation)) + "=oom";
+    FailCalls(plan);
+    MemoryInput input("item A,p,a,t\nseparator A\nitem -,p,a,t\nseparator -\n");
+    MemoryOutput output;
+    EXPECT_EQ(RunCorvane({L"corvane", L"App"}, input, output), 0) << plan;
+    EXPECT_EQ(output.text(), "") << plan;
+    EXPECT_EQ(Stored(L"App"), before) << plan;
+    EXPECT_GE(CallCount(operation), 1u) << plan;
+    EXPECT_EQ(CallCount(Operation::CommitList), operation == Operation::CommitList ? 1u : 0u)
+        << plan;
+    const bool begun = operation != Operation::CoInitialize &&
+                       operation != Operation::CoCreateDestinationList &&
+                       operation != Operation::SetAppID && operation != Operation::BeginList;
+    EXPECT_EQ(CallCount(Operation::AbortList), begun ? 1u : 0u) << plan;
+  }
+  EXPECT_EQ(StoreFileCount(), 1u);
+}
+
 // A read error leaves the input incomplete: what was read must not replace the stored list, and
 // the run stays as silent and successful as one whose Shell failed.
 TEST_F(FrontEndTest, AReadErrorCommitsNothing) {
