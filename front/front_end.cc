@@ -51,6 +51,8 @@ int RunCorvane(const std::vector<std::wstring>& arguments, ByteInput& input, Tex
     JumpListBuilder builder(arguments[1]);
     if (EndedNormally(RunCommandLoop(builder, input, output))) builder.Commit();
   } catch (const std::bad_alloc&) {
+    // Memory ran out inside the Shell as the list was opened or committed: the builder, gone,
+    // has aborted it.
   }
   return 0;
 }
