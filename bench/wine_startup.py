@@ -4,8 +4,8 @@
   wine_startup.py [--rounds N] [--runs N] BUILD...
 
 For each Windows build folder (build/windows, build/windows-clang, or the build of another
-checkout, to compare two in one sitting), times with hyperfine, in the Wine prefix that WINEPREFIX
-names and under a wineserver that stays up:
+checkout, to compare two in one sitting), times with hyperfine, in a private prefix of its own
+(scripts/lib/wine_prefix.py, as the tests' own) under a wineserver and a desktop that stay up:
   - the usage example end to end: corvane.exe Contoso.GM.Readme.1 < examples/readme.txt, against
     the prefix's own Shell classes;
   - the floor: bench-com-floor.exe from the same build, a program that only calls CoInitialize and
@@ -25,6 +25,9 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "scripts", "lib"))
+import wine_prefix  # noqa: E402
+
 EXAMPLE = os.path.join(ROOT, "examples", "readme.txt")
 APP_ID = "Contoso.GM.Readme.1"
 GOAL = 1.15
@@ -69,10 +72,19 @@ def main():
     parser.add_argument("--rounds", type=int, default=10)
     parser.add_argument("--runs", type=int, default=10, help="runs of each command per round")
     parser.add_argument("builds", nargs="+")
+    parser.add_argument("--keeper", required=True,
+                        help="a Windows build's desktop-keeper.exe, which holds the desktop up")
     args = parser.parse_args()
-    if not os.environ.get("WINEPREFIX"):
-        sys.exit("wine_startup: needs WINEPREFIX (scripts/bench-wine sets up a prefix)")
+    with wine_prefix.booted(args.keeper):
+        measure(args)
 
+
+def measure(args):
+    # One run of each first, so that the prefix's first start of a program is not in the figures.
+    for build in args.builds:
+        with open(EXAMPLE, "rb") as stdin:
+            subprocess.run(["wine", commands(os.path.abspath(build))[0], APP_ID], stdin=stdin,
+                           capture_output=True, timeout=120)
     pairs = {}
     for build in args.builds:
         exe, floor = commands(os.path.abspath(build))
