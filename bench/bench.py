@@ -240,9 +240,9 @@ def throughput(exe, env, store, inputs, runs, base_rss):
     t100k, rss100k, d100k, _ = results[middle]
     t1m, rss1m, d1m, wc_ratio = results[large]
     linearity = (t1m / d1m.lines) / (t100k / d100k.lines)
-    print("  %s lines: %.1fx wc -l (goal <= 25x: %s)" % (large, wc_ratio, goal(wc_ratio <= 25)))
-    print("  time per line, %s over %s: %.2fx (goal <= 1.1x: %s)" %
-          (large, middle, linearity, goal(linearity <= 1.1)))
+    # Reported with no goal: on Linux most of a large run is the stand-in's, not the tool's.
+    print("  %s lines: %.1fx wc -l" % (large, wc_ratio))
+    print("  time per line, %s over %s: %.2fx" % (large, middle, linearity))
     t10k, _, d10k, _ = results[wide]
     print("  %d categories over %d at %s lines: %.2fx the time per line" %
           (d10k.categories, d1m.categories, large, (t10k / d10k.lines) / (t1m / d1m.lines)))
