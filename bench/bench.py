@@ -1,15 +1,21 @@
 #!/usr/bin/python3
 """Corvane's benchmark: what a run costs next to the floors a user cannot go below.
 
-  bench.py [--exe build/bench/corvane] [--windows-exe build/windows/corvane.exe] [--quick]
+  bench.py [--exe build/bench/corvane] [--windows-exe build/windows/corvane.exe]
+           [--quick | --smoke]
 
 Prints, from one run each:
-  1. the usage example end to end against /bin/true (median of many runs, ratio);
+  1. the usage example end to end against its floor, a static C program that reads the same input
+     and commits the same document the same way (bench/store_floor.c), and against /bin/true;
   2. generated inputs of 10k, 100k and 1M lines against `wc -l` on the same file (ratio), and the
      time per line at each size; a 1M-line input over 10k categories as well;
   3. the peak resident size at each size, and per entry next to the size of the entry's strings;
   4. where the instructions go at 1M lines, by callgrind;
   5. the size of the Windows executable and the DLLs it imports.
+
+--quick makes fewer runs and no callgrind. --smoke, which the test command runs, makes every figure
+on small inputs (about 1k lines for callgrind) and fails unless each one is produced: it checks the
+benchmark itself, and says nothing about the goals.
 
 Processes are started and timed by a small helper (bench/spawn.cc, built by CMake beside the
 program, as scripts/bench does) that reaps them with wait4,
@@ -33,8 +39,15 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 EXAMPLE = os.path.join(ROOT, "examples", "readme.txt")
 APP_ID = "Contoso.Bench"
 
-sys.path.insert(0, os.path.join(ROOT, "tests", "wine"))
-from system_dlls import SYSTEM_DLLS  # noqa: E402
+
+# The store file that the stand-in writes for an application id.
+def store_file(store, app_id):
+    return os.path.join(store, app_id + ".json")
+
+
+def system_dlls():
+    with open(os.path.join(ROOT, "platform", "system-dlls.txt"), encoding="ascii") as f:
+        return {line.strip() for line in f if line.strip() and not line.startswith("#")}
 
 
 # --- inputs ---------------------------------------------------------------------------------------
@@ -101,6 +114,7 @@ def generate(path, lines, categories, seed):
 
 SPAWNER = None
 EMPTY_CXX = None
+STORE_FLOOR = None
 
 
 def spawn(runs, argv, stdin_path, env):
@@ -127,7 +141,7 @@ def alternate(runs, commands, chunk=10):
 def check_store(store, expected):
     """The committed document must hold exactly what the input filed, or the figures mean
     nothing."""
-    with open(os.path.join(store, APP_ID + ".json"), encoding="ascii") as f:
+    with open(store_file(store, APP_ID), encoding="ascii") as f:
         document = json.load(f)
     found = {c["name"]: len(c["items"]) for c in document["categories"]}
     if document["tasks"]:
@@ -151,6 +165,10 @@ def goal(met):
     return "met" if met else "NOT MET"
 
 
+# The small run's goal, over its floor.
+SMALL_RUN_GOAL = 1.15
+
+
 def table(rows):
     widths = [max(len(str(row[i])) for row in rows) for i in range(len(rows[0]))]
     for row in rows:
@@ -159,36 +177,48 @@ def table(rows):
 
 # --- the five figures -----------------------------------------------------------------------------
 
-def small_run(exe, env, runs):
+def stored_bytes(store, app_id):
+    with open(store_file(store, app_id), "rb") as f:
+        return f.read()
+
+
+def small_run(exe, env, store, runs):
     print("1. Small run: the usage example end to end, median of %d runs" % runs)
+    app_id = "Contoso.GM.Readme.1"
+    with open(EXAMPLE, "rb") as stdin:
+        subprocess.run([exe, app_id], stdin=stdin, stdout=subprocess.DEVNULL, env=env, check=True)
+    document = stored_bytes(store, app_id)
+    floor = [STORE_FLOOR, store_file(store, app_id), document.decode("ascii")]
     # Beside the full run, the parts of it: the same binary writing only its usage text (start-up
     # and exit), and the full run with the stand-in's commit failed (no document, no store file).
     unstored = dict(env, CORVANE_SHELL_FAIL="CommitList")
-    commands = [(["/bin/true"], EXAMPLE, env), ([exe, "Contoso.GM.Readme.1"], EXAMPLE, env),
-                ([exe], EXAMPLE, env), ([exe, "Contoso.GM.Readme.1"], EXAMPLE, unstored)]
-    commands.append(([EMPTY_CXX], EXAMPLE, env))
+    commands = [(floor, EXAMPLE, env), ([exe, app_id], EXAMPLE, env), (["/bin/true"], EXAMPLE, env),
+                ([exe], EXAMPLE, env), ([exe, app_id], EXAMPLE, unstored),
+                ([EMPTY_CXX], EXAMPLE, env)]
     results = alternate(runs, commands)
-    (true_time, true_rss), (tool_time, tool_rss) = results[:2]
-    rows = [["", "time", "ratio", "peak resident"],
-            ["/bin/true", ms(true_time), "1.00x", mib(true_rss)],
-            ["corvane", ms(tool_time), "%.2fx" % (tool_time / true_time), mib(tool_rss)]]
-    for label, (time_, rss) in zip(["  usage text only", "  full run, its commit failed"],
-                                   results[2:4]):
-        rows.append([label, ms(time_), "%.2fx" % (time_ / true_time), mib(rss)])
-    empty_time, empty_rss = results[4]
-    rows.append(["empty C++ program, libstdc++ loaded", ms(empty_time),
-                 "%.2fx" % (empty_time / true_time), mib(empty_rss)])
+    if stored_bytes(store, app_id) != document:
+        sys.exit("bench: the floor did not store the tool's document")
+    (floor_time, floor_rss), (tool_time, tool_rss) = results[:2]
+    rows = [["", "time", "over the floor", "peak resident"],
+            ["floor: read, then commit (static C)", ms(floor_time), "1.00x", mib(floor_rss)],
+            ["corvane", ms(tool_time), "%.2fx" % (tool_time / floor_time), mib(tool_rss)]]
+    labels = ["/bin/true", "  corvane, usage text only", "  corvane, its commit failed",
+              "empty C++ program, libstdc++ loaded"]
+    for label, (time_, rss) in zip(labels, results[2:]):
+        rows.append([label, ms(time_), "%.2fx" % (time_ / floor_time), mib(rss)])
     table(rows)
-    ratio = tool_time / true_time
-    print("  ratio %.2fx /bin/true (goal <= 1.5x: %s)" % (ratio, goal(ratio <= 1.5)))
+    ratio = tool_time / floor_time
+    print("  ratio %.2fx the floor (goal <= %.2fx: %s), %.2fx /bin/true" %
+          (ratio, SMALL_RUN_GOAL, goal(ratio <= SMALL_RUN_GOAL), tool_time / results[2][0]))
     print()
     return tool_rss
 
 
 def throughput(exe, env, store, inputs, runs, base_rss):
     print("2. Throughput and 3. memory: generated inputs, median of the runs shown")
-    print("  items across 1k categories (1M/10k: across 10k) and the user tasks, 5% separators,"
-          " 1% malformed lines")
+    print("  items across %d categories (%s: across %d) and the user tasks, 5%% separators,"
+          " 1%% malformed lines" % (inputs[0][1].categories, inputs[-1][0],
+                                   inputs[-1][1].categories))
     rows = [["input", "runs", "wc -l", "corvane", "ratio", "per line", "peak resident",
              "per entry"]]
     results = {}
@@ -205,19 +235,20 @@ def throughput(exe, env, store, inputs, runs, base_rss):
                      "%.0f B" % per_entry])
     table(rows)
     print("  (per entry: peak resident above that of the small run, over the entries filed)")
-    t100k, rss100k, d100k, _ = results["100k"]
-    t1m, rss1m, d1m, wc_ratio = results["1M"]
+    # The last three inputs: two sizes over the same categories, the larger over ten times as many.
+    (middle, large, wide) = [label for label, _ in inputs[-3:]]
+    t100k, rss100k, d100k, _ = results[middle]
+    t1m, rss1m, d1m, wc_ratio = results[large]
     linearity = (t1m / d1m.lines) / (t100k / d100k.lines)
-    print("  1M lines: %.1fx wc -l (goal <= 25x: %s)" % (wc_ratio, goal(wc_ratio <= 25)))
-    print("  time per line, 1M over 100k: %.2fx (goal <= 1.1x: %s)" %
-          (linearity, goal(linearity <= 1.1)))
-    if "1M/10k" in results:
-        t10k, _, d10k, _ = results["1M/10k"]
-        print("  10k categories over 1k at 1M lines: %.2fx the time per line" %
-              ((t10k / d10k.lines) / (t1m / d1m.lines)))
+    # Reported with no goal: on Linux most of a large run is the stand-in's, not the tool's.
+    print("  %s lines: %.1fx wc -l" % (large, wc_ratio))
+    print("  time per line, %s over %s: %.2fx" % (large, middle, linearity))
+    t10k, _, d10k, _ = results[wide]
+    print("  %d categories over %d at %s lines: %.2fx the time per line" %
+          (d10k.categories, d1m.categories, large, (t10k / d10k.lines) / (t1m / d1m.lines)))
     slope = (rss1m - rss100k) / (d1m.entries - d100k.entries)
     units, items = d1m.string_units
-    print("  memory from 100k to 1M lines: %.0f B per entry filed" % slope)
+    print("  memory from %s to %s lines: %.0f B per entry filed" % (middle, large, slope))
     print("  strings of an item: %.1f code units of path, arguments and title on average, "
           "%.0f B as UTF-16, %.0f B as the %d-byte wchar_t of this build" %
           (units / items, 2 * units / items, 4 * units / items, 4))
@@ -233,7 +264,7 @@ PHASES = [
     ("handing categories over", ["DestinationList::AppendCategory",
                                  "DestinationList::AddUserTasks"]),
     ("committing (document)", ["DestinationList::CommitList"]),
-    ("writing the store", ["corvane::standin::ReplaceStoreFile"]),
+    ("writing the store", ["corvane::standin::FileStore::Replace"]),
     ("releasing references", ["corvane::JumpListBuilder::~JumpListBuilder"]),
     ("freeing objects", ["corvane::standin::EndOfApartment"]),
     ("the command loop", ["corvane::RunCommandLoop"]),
@@ -274,13 +305,12 @@ def cost_of(costs, names):
     return sum(one(name) for name in names)
 
 
-def where_time_goes(exe, env, data):
-    print("4. Where the instructions go at 1M lines (callgrind, inclusive of what each calls;")
+def where_time_goes(exe, env, label, data):
+    print("4. Where the instructions go at %s lines (callgrind, inclusive of what each calls;" %
+          label)
     print("   user space only: the kernel's side of reading, page faults and writing is not counted)")
     if not shutil.which("valgrind"):
-        print("  valgrind is not installed")
-        print()
-        return
+        sys.exit("bench: valgrind is not installed (scripts/install-deps bench)")
     with tempfile.TemporaryDirectory() as folder:
         profile = os.path.join(folder, "callgrind.out")
         with open(data.path, "rb") as stdin:
@@ -315,11 +345,14 @@ def where_time_goes(exe, env, data):
     print()
 
 
-def windows_size(path):
+def windows_size(path, required):
     print("5. Windows executable: %s" % os.path.relpath(path, ROOT))
     if not os.path.exists(path):
-        print("  not built (the Windows build makes it: cmake --preset windows && "
-              "cmake --build --preset windows)")
+        message = ("not built (the Windows build makes it: cmake --preset windows && "
+                   "cmake --build --preset windows)")
+        if required:
+            sys.exit("bench: the Windows executable is " + message)
+        print("  " + message)
         return
     pe = pefile.PE(path)
     size = os.path.getsize(path)
@@ -329,7 +362,7 @@ def windows_size(path):
         "%s %.1f KiB" % (section.Name.rstrip(b"\0").decode("ascii"), section.SizeOfRawData / 1024)
         for section in pe.sections))
     dlls = [entry.dll.decode("ascii") for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])]
-    foreign = [d for d in dlls if d.lower() not in SYSTEM_DLLS]
+    foreign = [d for d in dlls if d.lower() not in system_dlls()]
     print("  imports: %s" % (", ".join(dlls) or "none"))
     print("  system DLLs only: %s%s" % (goal(not foreign),
                                         "" if not foreign else " (%s)" % ", ".join(foreign)))
@@ -340,15 +373,19 @@ def main():
     parser.add_argument("--exe", default=os.path.join(ROOT, "build", "bench", "corvane"))
     parser.add_argument("--windows-exe",
                         default=os.path.join(ROOT, "build", "windows", "corvane.exe"))
-    parser.add_argument("--quick", action="store_true",
-                        help="fewer runs and no callgrind, for trying the script itself")
+    speed = parser.add_mutually_exclusive_group()
+    speed.add_argument("--quick", action="store_true",
+                       help="fewer runs and no callgrind, for trying the script itself")
+    speed.add_argument("--smoke", action="store_true",
+                       help="every figure on small inputs, failing unless each is produced")
     args = parser.parse_args()
     exe = os.path.abspath(args.exe)
-    global SPAWNER, EMPTY_CXX
+    global SPAWNER, EMPTY_CXX, STORE_FLOOR
     helpers = os.path.dirname(exe)
     SPAWNER = os.path.join(helpers, "bench-spawn")
     EMPTY_CXX = os.path.join(helpers, "bench-empty-cxx")
-    for program in (exe, SPAWNER, EMPTY_CXX):
+    STORE_FLOOR = os.path.join(helpers, "bench-store-floor")
+    for program in (exe, SPAWNER, EMPTY_CXX, STORE_FLOOR):
         if not os.access(program, os.X_OK):
             sys.exit("bench: no executable at %s (scripts/bench builds it)" % program)
 
@@ -358,21 +395,27 @@ def main():
                "LC_ALL": "C"}
         print("Corvane benchmark: %s" % exe)
         print()
-        base_rss = small_run(exe, env, 100 if args.quick else 1000)
+        os.makedirs(store)
+        base_rss = small_run(exe, env, store, 20 if args.smoke else 100 if args.quick else 1000)
 
-        inputs = [
-            ("10k", generate(os.path.join(folder, "10k.txt"), 10_000, 1000, 1)),
-            ("100k", generate(os.path.join(folder, "100k.txt"), 100_000, 1000, 2)),
-            ("1M", generate(os.path.join(folder, "1M.txt"), 1_000_000, 1000, 3)),
-            ("1M/10k", generate(os.path.join(folder, "1M-10k.txt"), 1_000_000, 10_000, 4)),
-        ]
-        runs = {"10k": 21, "100k": 11, "1M": 5, "1M/10k": 5}
-        if args.quick:
-            runs = {label: 3 for label in runs}
+        # (label, lines, categories, runs): the last three as throughput() reads them.
+        if args.smoke:
+            sizes = [("1k", 1_000, 100, 3), ("2k", 2_000, 100, 3), ("2k/1k", 2_000, 1000, 3)]
+        else:
+            sizes = [("10k", 10_000, 1000, 21), ("100k", 100_000, 1000, 11),
+                     ("1M", 1_000_000, 1000, 5), ("1M/10k", 1_000_000, 10_000, 5)]
+            if args.quick:
+                sizes = [(label, lines, categories, 3) for label, lines, categories, _ in sizes]
+        inputs = [(label, generate(os.path.join(folder, label.replace("/", "-") + ".txt"), lines,
+                                   categories, seed))
+                  for seed, (label, lines, categories, _) in enumerate(sizes, 1)]
+        runs = {label: count for label, _, _, count in sizes}
         throughput(exe, env, store, inputs, runs, base_rss)
         if not args.quick:
-            where_time_goes(exe, env, inputs[2][1])
-        windows_size(os.path.abspath(args.windows_exe))
+            # The 1M-line input, or for the smoke the first one.
+            label, data = inputs[0] if args.smoke else inputs[2]
+            where_time_goes(exe, env, label, data)
+        windows_size(os.path.abspath(args.windows_exe), required=args.smoke)
 
 
 if __name__ == "__main__":

@@ -1,19 +1,21 @@
 #!/usr/bin/env python3
-"""Corvane's start-up under Wine, next to the floor that no COM program goes below.
+"""Corvane's small run under Wine, next to a floor that makes the same Shell calls.
 
-  wine_startup.py [--rounds N] [--runs N] BUILD...
+  wine_startup.py --keeper DESKTOP_KEEPER_EXE [--rounds N] [--runs N] BUILD...
 
 For each Windows build folder (build/windows, build/windows-clang, or the build of another
-checkout, to compare two in one sitting), times with hyperfine, in the Wine prefix that WINEPREFIX
-names and under a wineserver that stays up:
+checkout, to compare two in one sitting), times with hyperfine, in a private prefix of its own
+(scripts/lib/wine_prefix.py, as the tests' own) under a wineserver and a desktop that stay up:
   - the usage example end to end: corvane.exe Contoso.GM.Readme.1 < examples/readme.txt, against
     the prefix's own Shell classes;
-  - the floor: bench-com-floor.exe from the same build, a program that only calls CoInitialize and
-    CoUninitialize, built with the same compiler and release flags.
+  - the floor: bench-com-floor.exe Contoso.GM.Readme.1 < examples/readme.txt from the same build,
+    a program that reads the input and makes the tool's Shell calls for it in the tool's order
+    (with the stand-in registered it stores the tool's document byte for byte), built with the
+    same compiler and release flags.
 All the commands of all the builds take turns, a few runs each, round after round, so that the
-drift of a shared machine hits them alike. Prints the medians, the ratio (goal: within 1.15x), the
-sizes of both programs, and the DLLs that the usage example loads that the floor does not
-(WINEDEBUG=+loaddll), where a crypto provider would show.
+drift of a shared machine hits them alike. Prints the medians, the ratio over the floor (goal:
+within 1.15x), the sizes of both programs, and the DLLs that the usage example loads that the
+floor does not (WINEDEBUG=+loaddll), where a crypto provider would show.
 """
 import argparse
 import json
@@ -25,6 +27,9 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "scripts", "lib"))
+import wine_prefix  # noqa: E402
+
 EXAMPLE = os.path.join(ROOT, "examples", "readme.txt")
 APP_ID = "Contoso.GM.Readme.1"
 GOAL = 1.15
@@ -69,15 +74,24 @@ def main():
     parser.add_argument("--rounds", type=int, default=10)
     parser.add_argument("--runs", type=int, default=10, help="runs of each command per round")
     parser.add_argument("builds", nargs="+")
+    parser.add_argument("--keeper", required=True,
+                        help="a Windows build's desktop-keeper.exe, which holds the desktop up")
     args = parser.parse_args()
-    if not os.environ.get("WINEPREFIX"):
-        sys.exit("wine_startup: needs WINEPREFIX (scripts/bench-wine sets up a prefix)")
+    with wine_prefix.booted(args.keeper):
+        measure(args)
 
+
+def measure(args):
+    # One run of each first, so that the prefix's first start of a program is not in the figures.
+    for build in args.builds:
+        with open(EXAMPLE, "rb") as stdin:
+            subprocess.run(["wine", commands(os.path.abspath(build))[0], APP_ID], stdin=stdin,
+                           capture_output=True, timeout=120)
     pairs = {}
     for build in args.builds:
         exe, floor = commands(os.path.abspath(build))
         pairs[build] = ("wine %s %s < %s" % (shell_quote(exe), APP_ID, shell_quote(EXAMPLE)),
-                        "wine %s < %s" % (shell_quote(floor), shell_quote(EXAMPLE)))
+                        "wine %s %s < %s" % (shell_quote(floor), APP_ID, shell_quote(EXAMPLE)))
     lines = [line for pair in pairs.values() for line in pair]
     times = {line: [] for line in lines}
     for round_ in range(args.rounds):
@@ -86,8 +100,8 @@ def main():
         for line, taken in hyperfine(order, args.runs).items():
             times[line] += taken
 
-    print("Start-up under Wine: the usage example against a program that only enters and leaves "
-          "COM")
+    print("Small run under Wine: the usage example against a program that makes the same Shell "
+          "calls")
     print("  median of %d runs each, in %d interleaved rounds" % (args.rounds * args.runs,
                                                                  args.rounds))
     rows = [["build", "corvane.exe", "floor", "ratio", "goal <= %.2fx" % GOAL, "exe size",
@@ -96,7 +110,8 @@ def main():
         tool_time, floor_time = statistics.median(times[tool]), statistics.median(times[floor])
         ratio = tool_time / floor_time
         exe, floor_exe = commands(os.path.abspath(build))
-        extra = sorted(loaded_dlls([exe, APP_ID]) - loaded_dlls([floor_exe]) - {"corvane.exe"})
+        extra = sorted(loaded_dlls([exe, APP_ID]) - loaded_dlls([floor_exe, APP_ID]) -
+                       {"corvane.exe"})
         crypto = CRYPTO_DLLS & set(extra)
         rows.append([build, "%.1f ms" % (tool_time * 1e3), "%.1f ms" % (floor_time * 1e3),
                      "%.3fx" % ratio, "met" if ratio <= GOAL else "NOT MET",

@@ -13,6 +13,7 @@
 
 #include "front/front_end.h"
 #include "tests/support/case_names.h"
+#include "tests/support/expected_text.h"
 #include "tests/support/shell_fixture.h"
 #include "tests/support/tool_allocations.h"
 
@@ -149,13 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExhaustionCase{"a line far longer than a read",
                        "item A," + std::string(200000, 'p') + ",a,t\nitem B,p,a,t\n"},
         ExhaustionCase{"many categories", ManyCategories(40)},
-        ExhaustionCase{"the usage example",
-                       "item Readme List,C:\\windows\\notepad.exe,C:\\windows\\system32\\drivers\\"
-                       "gmreadme.txt,GM Readme\n"
-                       "separator Readme List\n"
-                       "item Readme List,C:\\windows\\notepad.exe,C:\\foo.txt,Foo Text\n"
-                       "item -,C:\\windows\\notepad.exe,C:\\bar.txt,User Task Bar\n"
-                       "exit\n"}),
+        ExhaustionCase{"the usage example", testing::kUsageExample}),
     testing::NameOfCase());
 
 }  // namespace

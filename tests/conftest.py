@@ -13,22 +13,14 @@ with or without the stand-in; for `zip_build` and `clean_builds` to check the re
 import hashlib
 import json
 import os
-import shutil
-import subprocess
-import tempfile
-import time
+import sys
 
 import pytest
 
-WINE_ENV = {
-    "WINEARCH": "win32",
-    "WINEDEBUG": "-all",
-    # Wine turns the Unix arguments into UTF-16 by the locale's character set.
-    "LC_ALL": "C.UTF-8",
-    # No Mono or Gecko to install, and no menu entries written into the user's desktop.
-    "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
-}
-
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "scripts", "lib"))
+import wine_prefix  # noqa: E402
+from wine_prefix import run, windows_path  # noqa: E402
 
 def pytest_addoption(parser):
     group = parser.getgroup("corvane")
@@ -54,11 +46,6 @@ def pytest_generate_tests(metafunc):
         # Grouped by file, and within a file by build.
         metafunc.parametrize("build", builds, ids=[os.path.basename(b) for b in builds],
                              scope="module")
-
-
-def windows_path(path):
-    """A Linux path as Wine's Z: drive shows it."""
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
 DEVICE_NAMES = {"CON", "PRN", "AUX", "NUL"} | {p + str(n) for p in ("COM", "LPT") for n in range(1, 10)}
@@ -143,16 +130,6 @@ class WineHost:
         return run(command, stdin, env, timeout)
 
 
-def run(command, stdin=b"", env=None, timeout=60, cwd=None):
-    """Runs a program to its end; one that outlives `timeout` is reported as status -1."""
-    try:
-        return subprocess.run(command, input=stdin, capture_output=True, env=env, cwd=cwd,
-                              timeout=timeout)
-    except subprocess.TimeoutExpired as expired:
-        return subprocess.CompletedProcess(command, -1, expired.stdout or b"",
-                                           b"timed out after %d s" % timeout)
-
-
 class Store:
     """The stand-in's store: a folder of one JSON file for each application's committed list."""
 
@@ -206,120 +183,15 @@ def store(host, tmp_path):
     return Store(str(tmp_path / "store"), host)
 
 
-class WinePrefix:
-    """A private 32-bit prefix, booted once, whose wineserver and desktop stay up for the session.
-    Wine's services and its desktop process inherit the standard handles of the call that starts
-    them, and would hold a test's pipes open: they are started here with all output to /dev/null."""
-
-    def __init__(self, folder, keeper):
-        self.folder = folder
-        self.registered = None
-        self.saved = {}  # class id: Wine's own registration, exported
-        saved = {name: os.environ.get(name) for name in
-                 list(WINE_ENV) + ["WINEPREFIX", "DISPLAY", "WAYLAND_DISPLAY"]}
-        self._saved = saved
-        os.environ.update(WINE_ENV, WINEPREFIX=os.path.join(folder, "prefix"))
-        os.environ.pop("DISPLAY", None)
-        os.environ.pop("WAYLAND_DISPLAY", None)
-        quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run(["wineboot", "--init"], timeout=300, check=True, **quiet)
-        subprocess.run(["wineserver", "-k"], **quiet)
-        subprocess.run(["wineserver", "-w"], **quiet)
-        subprocess.run(["wineserver", "-p"], check=True, **quiet)
-        self.import_registry(
-            '[HKEY_CURRENT_USER\\Software\\Wine\\Drivers]\r\n"Graphics"="null"\r\n')
-        ready = os.path.join(folder, "keeper")
-        with open(ready, "wb") as out:
-            self.keeper = subprocess.Popen(["wine", keeper], stdin=subprocess.DEVNULL, stdout=out,
-                                           stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 30
-        while b"ready" not in open(ready, "rb").read():
-            if time.monotonic() > deadline or self.keeper.poll() is not None:
-                raise RuntimeError("Wine's desktop did not come up")
-            time.sleep(0.1)
-
-    def import_registry(self, text):
-        """Imports registry text through regedit, which reads UTF-16 files whatever the paths
-        hold."""
-        path = os.path.join(self.folder, "import.reg")
-        with open(path, "wb") as f:
-            f.write(("\ufeffWindows Registry Editor Version 5.00\r\n\r\n" + text)
-                    .encode("utf-16-le"))
-        subprocess.run(["wine", "regedit", "/S", windows_path(path)], timeout=120, check=True,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
-
-    def register_standin(self, build):
-        """Registers this build's stand-in DLL as the in-process server of the three classes, in
-        place of whatever was registered before. The first time, Wine's own registrations are
-        saved, so that unregister_standin can give them back."""
-        if self.registered == build:
-            return
-        ids = run(["wine", os.path.join(build, "tests", "wine", "class-ids.exe")])
-        clsids = ids.stdout.decode("ascii").split()
-        assert ids.returncode == 0 and len(clsids) == 3, "class-ids printed %r" % ids.stdout
-        if not self.saved:
-            for clsid in clsids:
-                saved = os.path.join(self.folder, "wine-%s.reg" % clsid.strip("{}"))
-                subprocess.run(["wine", "regedit", "/E", windows_path(saved), self.key(clsid)],
-                               timeout=120, check=True, capture_output=True)
-                self.saved[clsid] = saved
-        dll = windows_path(os.path.join(build, "corvane-shell-standin.dll")).replace("\\", "\\\\")
-        self.import_registry("".join(
-            '[%s]\r\n@="%s"\r\n"ThreadingModel"="Apartment"\r\n\r\n' % (self.key(clsid), dll)
-            for clsid in clsids))
-        self.registered = build
-
-    def unregister_standin(self):
-        if not self.registered:
-            return
-        self.import_registry("".join("[-%s]\r\n\r\n" % self.key(c) for c in self.saved))
-        for saved in self.saved.values():
-            subprocess.run(["wine", "regedit", "/S", windows_path(saved)], timeout=120, check=True,
-                           capture_output=True)
-        self.registered = None
-
-    @staticmethod
-    def path(path):
-        return windows_path(path)
-
-    @staticmethod
-    def run(program, args=(), stdin=b"", env=None, timeout=60, cwd=None):
-        """Runs a Windows program of this prefix to its end."""
-        return run(["wine", program] + list(args), stdin, env, timeout, cwd)
-
-    @staticmethod
-    def key(clsid):
-        return "HKEY_CLASSES_ROOT\\CLSID\\%s\\InprocServer32" % clsid
-
-    def close(self):
-        subprocess.run(["wineserver", "-k"], capture_output=True)
-        subprocess.run(["wineserver", "-w"], capture_output=True)
-        self.keeper.wait()
-        for name, value in self._saved.items():
-            if value is None:
-                os.environ.pop(name, None)
-            else:
-                os.environ[name] = value
-
-
 @pytest.fixture(scope="session")
 def wine(request):
     """The session's Wine prefix; the builds' own programs are run in it."""
     if request.config.getoption("host") != "wine":
         pytest.skip("runs the Windows build under Wine: --host wine")
     builds = [os.path.abspath(b) for b in request.config.getoption("build")]
-    folder = tempfile.mkdtemp(prefix="corvane-wine-")
-    try:
-        prefix = WinePrefix(folder,
-                            os.path.join(builds[0], "tests", "wine", "desktop-keeper.exe"))
-    except BaseException:
-        subprocess.run(["wineserver", "-k"], capture_output=True)
-        shutil.rmtree(folder, ignore_errors=True)
-        raise
-    yield prefix
-    prefix.close()
-    shutil.rmtree(folder, ignore_errors=True)
+    keeper = os.path.join(builds[0], "tests", "wine", "desktop-keeper.exe")
+    with wine_prefix.booted(keeper) as prefix:
+        yield prefix
 
 
 @pytest.fixture

@@ -12,12 +12,14 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "front/front_end.h"
 #include "standin/fault_plan.h"
 #include "standin/state.h"
 #include "tests/support/case_names.h"
+#include "tests/support/expected_text.h"
 #include "tests/support/memory_streams.h"
 #include "tests/support/shell_fixture.h"
 
@@ -46,6 +48,30 @@ Command Malformed(std::string text) {
   return {Command::kMalformed, {}, {}, {}, {}, std::move(text)};
 }
 Command Exit() { return {Command::kExit, {}, {}, {}, {}, {}}; }
+
+// The commands of a text of well-formed lines of ASCII, each of its items with four fields.
+std::vector<Command> CommandsOf(std::string_view text) {
+  std::vector<Command> commands;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    const std::wstring wide(line.begin(), line.end());
+    if (line.starts_with("item ")) {
+      std::vector<std::wstring> fields;
+      for (std::size_t start = 5, comma = 0; comma != std::wstring::npos; start = comma + 1) {
+        comma = wide.find(L',', start);
+        fields.push_back(wide.substr(start, comma - start));
+      }
+      commands.push_back(Item(fields.at(0), fields.at(1), fields.at(2), fields.at(3)));
+    } else if (line.starts_with("separator ")) {
+      commands.push_back(SeparatorIn(wide.substr(10)));
+    } else {
+      commands.push_back(line == "exit" ? Exit() : Malformed(std::string(line)));
+    }
+  }
+  return commands;
+}
 
 std::string Bytes(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
@@ -192,12 +218,7 @@ std::vector<Command> ManyCategories() {
 }
 
 const SweepInput kInputs[] = {
-    {"usage example",
-     {Item(L"Readme List", L"C:\\windows\\notepad.exe",
-           L"C:\\windows\\system32\\drivers\\gmreadme.txt", L"GM Readme"),
-      SeparatorIn(L"Readme List"),
-      Item(L"Readme List", L"C:\\windows\\notepad.exe", L"C:\\foo.txt", L"Foo Text"),
-      Item(L"-", L"C:\\windows\\notepad.exe", L"C:\\bar.txt", L"User Task Bar"), Exit()}},
+    {"usage example", CommandsOf(testing::kUsageExample)},
     {"separators in user tasks",
      {SeparatorIn(L"-"), Item(L"-", L"p", L"a", L"t"), SeparatorIn(L"-"), Malformed("item -,p"),
       Item(L"Z", L"p", L"a", L"t"), SeparatorIn(L"-")}},

@@ -1,6 +1,6 @@
 """The project's own facts that tests hold the builds against: where its sources are, the version
-that project(VERSION) in CMakeLists.txt gives, the release's folder name, and the licence's
-copyright line."""
+that project(VERSION) in CMakeLists.txt gives, the release's folder name, the licence's
+copyright line, and the DLLs a Windows program of the project may import."""
 import os
 import re
 
@@ -20,3 +20,31 @@ def release_top():
 def licence_copyright():
     with open(os.path.join(ROOT, "LICENSE"), encoding="utf-8") as f:
         return next(line.strip() for line in f if line.startswith("Copyright"))
+
+
+def system_dlls():
+    """The DLLs a Windows program of the project may import, from platform/system-dlls.txt."""
+    with open(os.path.join(ROOT, "platform", "system-dlls.txt"), encoding="ascii") as f:
+        return {line.strip() for line in f if line.strip() and not line.startswith("#")}
+
+
+def _read(*path):
+    with open(os.path.join(ROOT, *path), "rb") as f:
+        return f.read()
+
+
+def usage_example():
+    """The usage example's lines, as bytes."""
+    return _read("examples", "readme.txt")
+
+
+def usage_text():
+    """The usage text the tool writes: tests/support/usage.txt, then the example with each line
+    indented by two tabs."""
+    return _read("tests", "support", "usage.txt") + b"".join(
+        b"\t\t" + line for line in usage_example().splitlines(keepends=True))
+
+
+def unknown_command_tail():
+    """What follows "Unknown command: " and the line itself."""
+    return _read("tests", "support", "unknown_tail.txt")

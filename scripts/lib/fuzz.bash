@@ -34,3 +34,8 @@ fuzz_reported() {
 fuzz_runs() {
   sed -n 's/^stat::number_of_executed_units: *//p' "$1"
 }
+
+# The whole seconds a run took, from libFuzzer's last line; empty if it printed none.
+fuzz_seconds() {
+  sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$1"
+}

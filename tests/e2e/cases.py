@@ -5,6 +5,8 @@ import dataclasses
 import json
 from typing import Optional
 
+from project import unknown_command_tail, usage_example, usage_text
+
 HOSTS = ("native", "wine")
 
 
@@ -80,50 +82,12 @@ class Case:
                 or self.signal)
 
 
-USAGE = (
-    b"Usage:\n"
-    b"\tCorvane [AppUserModelId]\n"
-    b"\n"
-    b"After starting Corvane standard input determines the jump list for the specified "
-    b"AppUserModelId.\n"
-    b"Each line of standard input defines an entry in the jump list:\n"
-    b"\titem [category name],[executable path],[arguments],[name]\n"
-    b"\tseparator [category name]\n"
-    b"\texit\n"
-    b"\n"
-    b"Use 'item' to add a new entry to 'category' with name 'name' and executing 'executable path' "
-    b"with 'arguments' passed to it.\n"
-    b"Use 'separator' to add a separator to 'category'.\n"
-    b"A category name of '-' adds to the User Items list.\n"
-    b"Use 'exit' to quit and save the jump list.\n"
-    b"\n"
-    b"Example: \n"
-    b"\tCorvane Contoso.GM.Readme.1\n"
-    b"\t\titem Readme List,C:\\windows\\notepad.exe,C:\\windows\\system32\\drivers\\gmreadme.txt,"
-    b"GM Readme\n"
-    b"\t\tseparator Readme List\n"
-    b"\t\titem Readme List,C:\\windows\\notepad.exe,C:\\foo.txt,Foo Text\n"
-    b"\t\titem -,C:\\windows\\notepad.exe,C:\\bar.txt,User Task Bar\n"
-    b"\t\texit\n"
-)
-
-UNKNOWN_TAIL = (
-    b"Instead use: \n"
-    b"\titem [category name],[executable path],[arguments],[name]\n"
-    b"\tseparator [category name]\n"
-    b"\texit\n"
-)
+USAGE = usage_text()
+UNKNOWN_TAIL = unknown_command_tail()
 ITEM_GUIDANCE = b"item [category name],[executable path],[arguments],[name]\n"
 SEPARATOR_GUIDANCE = b"separator [category name]\n"
 
-EXAMPLE = (
-    b"item Readme List,C:\\windows\\notepad.exe,C:\\windows\\system32\\drivers\\gmreadme.txt,"
-    b"GM Readme\n"
-    b"separator Readme List\n"
-    b"item Readme List,C:\\windows\\notepad.exe,C:\\foo.txt,Foo Text\n"
-    b"item -,C:\\windows\\notepad.exe,C:\\bar.txt,User Task Bar\n"
-    b"exit\n"
-)
+EXAMPLE = usage_example()
 
 
 def link(path, arguments, title):

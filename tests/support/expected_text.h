@@ -1,40 +1,29 @@
-// The tool's fixed texts as a user sees them, written out here rather than taken from the code, so
-// that a change to them fails a test.
+// The tool's fixed texts as a user sees them, written out in files of the tests rather than taken
+// from the code, so that a change to them fails a test; tests/support/CMakeLists.txt makes them
+// string literals.
 #pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tests/support/expected_text_files.h"
 
 namespace corvane::testing {
 
-inline constexpr char kUsage[] =
-    "Usage:\n"
-    "\tCorvane [AppUserModelId]\n"
-    "\n"
-    "After starting Corvane standard input determines the jump list for the specified "
-    "AppUserModelId.\n"
-    "Each line of standard input defines an entry in the jump list:\n"
-    "\titem [category name],[executable path],[arguments],[name]\n"
-    "\tseparator [category name]\n"
-    "\texit\n"
-    "\n"
-    "Use 'item' to add a new entry to 'category' with name 'name' and executing 'executable path' "
-    "with 'arguments' passed to it.\n"
-    "Use 'separator' to add a separator to 'category'.\n"
-    "A category name of '-' adds to the User Items list.\n"
-    "Use 'exit' to quit and save the jump list.\n"
-    "\n"
-    "Example: \n"
-    "\tCorvane Contoso.GM.Readme.1\n"
-    "\t\titem Readme List,C:\\windows\\notepad.exe,C:\\windows\\system32\\drivers\\gmreadme.txt,GM "
-    "Readme\n"
-    "\t\tseparator Readme List\n"
-    "\t\titem Readme List,C:\\windows\\notepad.exe,C:\\foo.txt,Foo Text\n"
-    "\t\titem -,C:\\windows\\notepad.exe,C:\\bar.txt,User Task Bar\n"
-    "\t\texit\n";
+// The usage text shows the example with each line indented by two tabs.
+inline std::string UsageText() {
+  std::string text = kUsageHead;
+  std::string_view example = kUsageExample;
+  while (!example.empty()) {
+    const std::size_t newline = example.find('\n');
+    const std::size_t end = newline == std::string_view::npos ? example.size() : newline + 1;
+    text += "\t\t";
+    text += example.substr(0, end);
+    example.remove_prefix(end);
+  }
+  return text;
+}
 
-// What follows "Unknown command: " and the line itself.
-inline constexpr char kUnknownTail[] =
-    "Instead use: \n"
-    "\titem [category name],[executable path],[arguments],[name]\n"
-    "\tseparator [category name]\n"
-    "\texit\n";
+inline const std::string kUsage = UsageText();
 
 }  // namespace corvane::testing

@@ -10,9 +10,9 @@ import subprocess
 import pefile
 import pytest
 
-from project import licence_copyright, project_version
-from system_dlls import SYSTEM_DLLS
+from project import licence_copyright, project_version, system_dlls
 
+SYSTEM_DLLS = system_dlls()
 WINDOWS_7 = (6, 1)
 # The manifest's compatibility entries: Windows 7, 8, 8.1, and 10 and 11.
 SUPPORTED_OS = [b"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", b"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",

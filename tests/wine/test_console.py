@@ -9,8 +9,12 @@ import time
 
 import pytest
 
+from project import unknown_command_tail
 
-ITEM_SYNTAX = "item [category name],[executable path],[arguments],[name]"
+# The answer to "bogus" as the pane shows it: without its tabs and trailing blanks.
+UNKNOWN_ANSWER = ["Unknown command: bogus"] + [
+    line.strip() for line in unknown_command_tail().decode("ascii").splitlines()]
+ITEM_SYNTAX = UNKNOWN_ANSWER[2]
 
 
 class Pane:
@@ -61,8 +65,6 @@ EXAMPLE_ITEM = "item A,C:\\windows\\notepad.exe,C:\\foo.txt,Foo Text"
 EXAMPLE_LIST = {"appid": "App", "categories": [{"name": "A", "items": [
     {"path": "C:\\windows\\notepad.exe", "arguments": "C:\\foo.txt", "title": "Foo Text"}]}],
     "tasks": []}
-UNKNOWN_ANSWER = ["Unknown command: bogus", "Instead use:", ITEM_SYNTAX, "separator [category name]",
-                  "exit"]
 
 # Each scenario: the steps (("type", line) types it and Enter; ("keys", key) sends one key;
 # ("answer", lines) waits until these lines stand on the screen), how the program must end

@@ -1,11 +1,13 @@
 """The Windows build's programs under Wine: the unit tests, corvane.exe against Wine's own Shell
-classes, the checked C calls and the stack guard, and the stand-in's own checks in the prefix where it is registered."""
+classes, the checked C calls and the stack guard, the stand-in's own checks in the prefix where it
+is registered, and the benchmark's floor under Wine against the tool."""
 import os
 
 import pytest
 
-EXAMPLE = open(os.path.join(os.path.dirname(__file__), "..", "..", "examples", "readme.txt"),
-               "rb").read()
+from project import usage_example
+
+EXAMPLE = usage_example()
 
 
 def test_unit_tests_pass_with_no_registry_entry(build, wines_own_shell):
@@ -22,6 +24,19 @@ def test_with_wines_own_shell_the_tool_is_silent_and_exits_0(build, wines_own_sh
                                  EXAMPLE, env)
     assert (result.returncode, result.stdout, result.stderr) == (0, b"", b"")
     assert not os.path.exists(tmp_path / "store"), "the stand-in's store was written"
+
+
+def test_the_benchmark_floor_stores_what_the_tool_stores(build, standin, tmp_path):
+    """bench-com-floor.exe makes the tool's Shell calls for the usage example, so its time under
+    Wine is a floor of the same work."""
+    stored = []
+    for program, folder in (("corvane.exe", "tool"), ("bench-com-floor.exe", "floor")):
+        env = dict(os.environ, CORVANE_SHELL_STORE=standin.path(tmp_path / folder))
+        result = standin.run(os.path.join(build, program), ["Contoso.GM.Readme.1"], EXAMPLE, env)
+        assert (result.returncode, result.stdout, result.stderr) == (0, b"", b""), program
+        stored.append({name: open(tmp_path / folder / name, "rb").read()
+                       for name in os.listdir(tmp_path / folder)})
+    assert stored[1] == stored[0]
 
 
 LEAK_LINE = (b"corvane-shell-standin: 1 objects still referenced, 0 task memory blocks still "
