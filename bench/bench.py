@@ -331,11 +331,16 @@ def where_time_goes(exe, env, label, data):
         ("committing: building the document",
          raw["committing (document)"] - raw["writing the store"]),
         ("writing the store", raw["writing the store"]),
-        ("releasing references", raw["releasing references"] - raw["committing (document)"] -
-         raw["handing categories over"]),
+        ("releasing references", raw["releasing references"]),
         ("freeing objects", raw["freeing objects"]),
     ]
     phases.append(("start-up and the rest", total - sum(c for _, c in phases)))
+    # A phase below zero means a function moved from under the one that was thought to call it:
+    # the profile no longer splits the way PHASES says.
+    negative = [label for label, count in phases if count < 0]
+    if negative:
+        sys.exit("bench: phases below zero, PHASES no longer matches the calls: " +
+                 ", ".join(negative))
     rows = [["phase", "instructions", "share", "per line"]]
     for label, count in phases:
         rows.append([label, "{:,}".format(count), "%.1f%%" % (100.0 * count / total),
