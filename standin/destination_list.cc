@@ -22,7 +22,7 @@ HRESULT DestinationList::QueryInternal(REFIID riid, void** object) noexcept {
 }
 
 HRESULT DestinationList::SetAppID(LPCWSTR app_id) noexcept {
-  if (ShouldFail(Operation::SetAppID)) return E_FAIL;
+  if (const HRESULT planned = PlannedResult(Operation::SetAppID); FAILED(planned)) return planned;
   if (!app_id) return E_INVALIDARG;
   return OutOfMemoryAsHresult([&] {
     app_id_ = app_id;
@@ -33,7 +33,7 @@ HRESULT DestinationList::SetAppID(LPCWSTR app_id) noexcept {
 // Without an application id there is no list to begin.
 HRESULT DestinationList::BeginList(UINT* min_slots, REFIID riid, void** removed) noexcept {
   if (removed) *removed = nullptr;
-  if (ShouldFail(Operation::BeginList)) return E_FAIL;
+  if (const HRESULT planned = PlannedResult(Operation::BeginList); FAILED(planned)) return planned;
   if (!min_slots || !removed) return E_POINTER;
   if (!app_id_) return E_UNEXPECTED;
   const HRESULT hr = OutOfMemoryAsHresult([&] {
@@ -52,7 +52,8 @@ HRESULT DestinationList::BeginList(UINT* min_slots, REFIID riid, void** removed)
 }
 
 HRESULT DestinationList::AppendCategory(LPCWSTR category, IObjectArray* entries) noexcept {
-  if (ShouldFail(Operation::AppendCategory)) return E_FAIL;
+  if (const HRESULT planned = PlannedResult(Operation::AppendCategory); FAILED(planned))
+    return planned;
   if (!begun_) return E_UNEXPECTED;
   ObjectCollection* collection = OurCollection(entries);
   if (!category || !collection) return E_INVALIDARG;
@@ -63,7 +64,8 @@ HRESULT DestinationList::AppendCategory(LPCWSTR category, IObjectArray* entries)
 }
 
 HRESULT DestinationList::AddUserTasks(IObjectArray* entries) noexcept {
-  if (ShouldFail(Operation::AddUserTasks)) return E_FAIL;
+  if (const HRESULT planned = PlannedResult(Operation::AddUserTasks); FAILED(planned))
+    return planned;
   if (!begun_) return E_UNEXPECTED;
   ObjectCollection* collection = OurCollection(entries);
   if (!collection) return E_INVALIDARG;
@@ -72,7 +74,7 @@ HRESULT DestinationList::AddUserTasks(IObjectArray* entries) noexcept {
 }
 
 HRESULT DestinationList::CommitList() noexcept {
-  if (ShouldFail(Operation::CommitList)) return E_FAIL;
+  if (const HRESULT planned = PlannedResult(Operation::CommitList); FAILED(planned)) return planned;
   if (!begun_) return E_UNEXPECTED;
   const HRESULT hr = OutOfMemoryAsHresult([&] {
     std::vector<CategoryView> categories;
@@ -92,7 +94,7 @@ HRESULT DestinationList::CommitList() noexcept {
 }
 
 HRESULT DestinationList::AbortList() noexcept {
-  if (ShouldFail(Operation::AbortList)) return E_FAIL;
+  if (const HRESULT planned = PlannedResult(Operation::AbortList); FAILED(planned)) return planned;
   if (!begun_) return E_UNEXPECTED;
   begun_ = false;
   categories_.clear();

@@ -52,14 +52,18 @@ FaultPlan Parse(std::string_view text) {
     std::string_view entry = text.substr(0, comma);
     text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
     if (entry.empty()) continue;
-    FaultRule rule{Operation::kCount, 0, false};
+    FaultRule rule{Operation::kCount, 0, FaultAction::Fail};
     if (const std::size_t equals = entry.find('='); equals != std::string_view::npos) {
-      if (entry.substr(equals + 1) != "exit") {
+      const std::string_view action = entry.substr(equals + 1);
+      if (action == "exit") {
+        rule.action = FaultAction::Exit;
+      } else if (action == "oom") {
+        rule.action = FaultAction::OutOfMemory;
+      } else {
         std::fprintf(stderr, "corvane-shell-standin: unknown action in \"%.*s\"\n",
                      static_cast<int>(entry.size()), entry.data());
         std::abort();
       }
-      rule.exit = true;
       entry = entry.substr(0, equals);
     }
     const std::size_t hash = entry.find('#');
@@ -97,15 +101,22 @@ std::string_view OperationName(Operation operation) {
   return kOperations[static_cast<std::size_t>(operation)];
 }
 
-bool ShouldFail(Operation operation) {
+HRESULT PlannedResult(Operation operation) {
   FaultPlan& plan = CurrentPlan();
   const unsigned long call = ++plan.calls[static_cast<std::size_t>(operation)];
   for (const FaultRule& rule : plan.rules) {
     if (rule.operation != operation || (rule.call != 0 && rule.call != call)) continue;
-    if (rule.exit) EndAsKilled();
-    return true;
+    switch (rule.action) {
+      case FaultAction::Exit:
+        EndAsKilled();
+      case FaultAction::OutOfMemory:
+        return E_OUTOFMEMORY;
+      case FaultAction::Fail:
+        break;
+    }
+    return E_FAIL;
   }
-  return false;
+  return S_OK;
 }
 
 void SetFaultPlan(std::string_view text) { CurrentPlan() = Parse(text); }

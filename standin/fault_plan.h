@@ -1,13 +1,16 @@
-// The stand-in's fault plan: which of the tool's calls into the Shell fail with E_FAIL. Read once
-// from CORVANE_SHELL_FAIL ("Op[#n],Op[#n],..."), or set in-process by a test. A plan entry without
-// "#n" fails every call of that operation; with it, only the n-th (1-based, counted per operation
-// over the process). "Op[#n]=exit" ends the process at that call instead, at once and with status
-// 137, as a kill would: nothing is cleaned up.
+// The stand-in's fault plan: which of the tool's calls into the Shell fail, and how. Read once
+// from CORVANE_SHELL_FAIL ("Op[#n][=action],..."), or set in-process by a test. A plan entry
+// without "#n" fails every call of that operation; with it, only the n-th (1-based, counted per
+// operation over the process). Without an action the call answers E_FAIL; "=oom" makes it answer
+// E_OUTOFMEMORY, as a Shell that ran out of memory would; "=exit" ends the process at that call
+// instead, at once and with status 137, as a kill would: nothing is cleaned up.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 #include <vector>
+
+#include "platform/com.h"
 
 namespace corvane::standin {
 
@@ -39,10 +42,12 @@ enum class Operation : unsigned char {
 
 inline constexpr std::size_t kOperationCount = static_cast<std::size_t>(Operation::kCount);
 
+enum class FaultAction : unsigned char { Fail, OutOfMemory, Exit };
+
 struct FaultRule {
   Operation operation;
   unsigned long call;  // 0: every call
-  bool exit;
+  FaultAction action;
 };
 
 struct FaultPlan {
@@ -53,8 +58,9 @@ struct FaultPlan {
 // The name of an operation in a plan, such as "CoCreateInstance:ShellLink".
 std::string_view OperationName(Operation operation);
 
-// Counts one call of `operation` and says whether the plan makes it fail.
-bool ShouldFail(Operation operation);
+// Counts one call of `operation` and answers what the plan makes it return: S_OK when the call
+// goes on, else the failure it answers at once.
+HRESULT PlannedResult(Operation operation);
 
 // Replaces the plan and restarts every call count. An unknown operation, a call index out of
 // range or an unknown action aborts, so that a misspelt plan cannot pass for a clean run.

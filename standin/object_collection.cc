@@ -27,7 +27,7 @@ HRESULT ObjectCollection::GetAt(UINT index, REFIID riid, void** object) noexcept
 }
 
 HRESULT ObjectCollection::AddObject(IUnknown* object) noexcept {
-  if (ShouldFail(Operation::AddObject)) return E_FAIL;
+  if (const HRESULT planned = PlannedResult(Operation::AddObject); FAILED(planned)) return planned;
   if (!object) return E_INVALIDARG;
   return OutOfMemoryAsHresult([&] {
     items_.emplace_back(object);

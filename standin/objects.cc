@@ -50,7 +50,10 @@ HRESULT CreateShellObject(ShellClass shell_class, REFIID riid, void** object) {
   static constexpr Operation kCreation[] = {Operation::CoCreateDestinationList,
                                             Operation::CoCreateEnumerableObjectCollection,
                                             Operation::CoCreateShellLink};
-  if (ShouldFail(kCreation[static_cast<int>(shell_class)])) return E_FAIL;
+  if (const HRESULT planned = PlannedResult(kCreation[static_cast<int>(shell_class)]);
+      FAILED(planned)) {
+    return planned;
+  }
   return OutOfMemoryAsHresult([&] {
     ObjectBase* created = NewObject(shell_class);
     if (!created) return E_OUTOFMEMORY;

@@ -13,7 +13,7 @@ namespace {
 
 // The link keeps the zero-terminated string it was given, as the Shell does.
 HRESULT SetText(Operation operation, LPCWSTR text, ArenaText& field) noexcept {
-  if (ShouldFail(operation)) return E_FAIL;
+  if (const HRESULT planned = PlannedResult(operation); FAILED(planned)) return planned;
   if (!text) return E_INVALIDARG;
   return OutOfMemoryAsHresult([&] { return field.Assign(text) ? S_OK : E_OUTOFMEMORY; });
 }
@@ -50,7 +50,7 @@ HRESULT ShellLink::SetArguments(LPCWSTR args) noexcept {
 }
 
 HRESULT ShellLink::SetValue(REFPROPERTYKEY key, REFPROPVARIANT value) noexcept {
-  if (ShouldFail(Operation::SetValue)) return E_FAIL;
+  if (const HRESULT planned = PlannedResult(Operation::SetValue); FAILED(planned)) return planned;
   if (IsEqualPropertyKey(key, PKEY_Title)) {
     if (value.vt != VT_LPWSTR || !value.pwszVal) return E_INVALIDARG;
     const HRESULT hr = OutOfMemoryAsHresult(
@@ -64,7 +64,7 @@ HRESULT ShellLink::SetValue(REFPROPERTYKEY key, REFPROPVARIANT value) noexcept {
 }
 
 HRESULT ShellLink::Commit() noexcept {
-  if (ShouldFail(Operation::Commit)) return E_FAIL;
+  if (const HRESULT planned = PlannedResult(Operation::Commit); FAILED(planned)) return planned;
   if (pending_title_.data) title_ = std::exchange(pending_title_, ArenaText());
   if (pending_separator_) separator_ = std::exchange(pending_separator_, std::nullopt);
   return S_OK;

@@ -264,6 +264,24 @@ TEST_F(StandInTest, CountsCallsPerOperationAndFailsOnlyThePlannedOne) {
   EXPECT_EQ(standin::CallCount(standin::Operation::CoCreateDestinationList), 1u);
 }
 
+TEST_F(StandInTest, AnOutOfMemoryActionAnswersEOutOfMemoryForThatCallOnly) {
+  FailCalls("SetAppID#2=oom,QueryInterface:IPropertyStore=oom,SetAppID#3");
+  ComPtr<ICustomDestinationList> list;
+  ASSERT_EQ(CoCreateInstance(CLSID_DestinationList, nullptr, CLSCTX_INPROC_SERVER,
+                             IID_ICustomDestinationList, list.put_void()),
+            S_OK);
+  EXPECT_EQ(list->SetAppID(L"a"), S_OK);
+  EXPECT_EQ(list->SetAppID(L"b"), E_OUTOFMEMORY);
+  EXPECT_EQ(list->SetAppID(L"c"), E_FAIL);
+  ComPtr<IShellLinkW> link;
+  ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                             link.put_void()),
+            S_OK);
+  ComPtr<IPropertyStore> properties;
+  EXPECT_EQ(link->QueryInterface(IID_IPropertyStore, properties.put_void()), E_OUTOFMEMORY);
+  EXPECT_FALSE(properties);
+}
+
 using StandInDeathTest = StandInTest;
 
 TEST_F(StandInDeathTest, AMisspeltPlanAborts) {
@@ -273,6 +291,7 @@ TEST_F(StandInDeathTest, AMisspeltPlanAborts) {
   EXPECT_DEATH(standin::SetFaultPlan("CommitList#-1"), "bad call index");
   EXPECT_DEATH(standin::SetFaultPlan("CommitList# 1"), "bad call index");
   EXPECT_DEATH(standin::SetFaultPlan("SetAppID=kill"), "unknown action");
+  EXPECT_DEATH(standin::SetFaultPlan("SetAppID=OOM"), "unknown action");
 }
 
 TEST_F(StandInDeathTest, AReleasePastZeroAborts) {

@@ -95,7 +95,7 @@ bool FileStore::Replace(std::wstring_view app_id, std::string_view document) {
   if (fd < 0) return false;
   const bool written = WriteAll(fd, document);
   const bool closed = ::close(fd) == 0;
-  if (written && closed && !ShouldFail(Operation::StoreRename) &&
+  if (written && closed && SUCCEEDED(PlannedResult(Operation::StoreRename)) &&
       ::rename(temporary.c_str(), (folder + "/" + name).c_str()) == 0) {
     return true;
   }

@@ -98,7 +98,7 @@ bool FileStore::Replace(std::wstring_view app_id, std::string_view document) {
                                  &written_bytes, nullptr) &&
                        written_bytes == document.size();
   const bool closed = CloseHandle(file) != 0;
-  if (written && closed && !ShouldFail(Operation::StoreRename) &&
+  if (written && closed && SUCCEEDED(PlannedResult(Operation::StoreRename)) &&
       MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     return true;
   }

@@ -5,7 +5,7 @@
 namespace corvane::standin {
 
 bool MemoryStore::Replace(std::wstring_view app_id, std::string_view document) {
-  if (ShouldFail(Operation::StoreRename)) return false;
+  if (FAILED(PlannedResult(Operation::StoreRename))) return false;
   Put(app_id, document);
   return true;
 }
