@@ -77,14 +77,12 @@ HRESULT DestinationList::CommitList() noexcept {
   if (const HRESULT planned = PlannedResult(Operation::CommitList); FAILED(planned)) return planned;
   if (!begun_) return E_UNEXPECTED;
   const HRESULT hr = OutOfMemoryAsHresult([&] {
-    std::vector<CategoryView> categories;
-    categories.reserve(categories_.size());
+    StoredList list{*app_id_, {}, tasks_ ? StoredItems(*tasks_) : std::vector<StoredItem>()};
+    list.categories.reserve(categories_.size());
     for (const Category& category : categories_) {
-      categories.push_back(CategoryView{category.name, Views(category.entries)});
+      list.categories.push_back(StoredCategory{category.name, StoredItems(category.handed)});
     }
-    const std::vector<ItemView> tasks = tasks_ ? Views(*tasks_) : std::vector<ItemView>();
-    return CurrentStore().Replace(*app_id_, JumpListDocument(*app_id_, categories, tasks)) ? S_OK
-                                                                                           : E_FAIL;
+    return CurrentStore().Replace(list) ? S_OK : E_FAIL;
   });
   if (FAILED(hr)) return hr;
   begun_ = false;
@@ -102,20 +100,20 @@ HRESULT DestinationList::AbortList() noexcept {
   return S_OK;
 }
 
-std::vector<ItemView> DestinationList::Views(const Snapshot& snapshot) {
-  std::vector<ItemView> views;
-  views.reserve(snapshot.count);
-  const std::vector<ObjectCollection::Entry>& items = snapshot.entries->items();
+std::vector<StoredItem> DestinationList::StoredItems(const Snapshot& snapshot) {
+  std::vector<StoredItem> items;
+  items.reserve(snapshot.count);
+  const std::vector<ObjectCollection::Entry>& entries = snapshot.collection->items();
   for (std::size_t i = 0; i < snapshot.count; ++i) {
-    const ShellLink* link = items[i].link;
+    const ShellLink* link = entries[i].link;
     if (!link) continue;
     if (link->IsSeparator()) {
-      views.push_back(ItemView{true, {}, {}, {}});
+      items.push_back(StoredItem{true, {}, {}, {}});
     } else {
-      views.push_back(ItemView{false, link->path(), link->arguments(), link->title()});
+      items.push_back(StoredItem{false, link->path(), link->arguments(), link->title()});
     }
   }
-  return views;
+  return items;
 }
 
 }  // namespace corvane::standin

@@ -43,20 +43,21 @@ class DestinationList final : public ObjectBase, public ICustomDestinationList {
   // The entries of a collection as they were handed over. A collection only grows, so its first
   // `count` entries stay what they were, and holding the collection holds them.
   struct Snapshot {
-    explicit Snapshot(ObjectCollection* of) noexcept : entries(of), count(of->items().size()) {
-      collection.copy_from(static_cast<IObjectCollection*>(of));
+    explicit Snapshot(ObjectCollection* of) noexcept : collection(of), count(of->items().size()) {
+      held.copy_from(static_cast<IObjectCollection*>(of));
     }
-    ComPtr<IObjectCollection> collection;
-    const ObjectCollection* entries;
+    ComPtr<IObjectCollection> held;
+    const ObjectCollection* collection;
     std::size_t count;
   };
 
   struct Category {
     std::wstring name;
-    Snapshot entries;
+    Snapshot handed;
   };
 
-  static std::vector<ItemView> Views(const Snapshot& snapshot);
+  // The links of a snapshot as the store keeps them; entries that are not our links are left out.
+  static std::vector<StoredItem> StoredItems(const Snapshot& snapshot);
 
   void DropContents() noexcept override {
     categories_.clear();

@@ -31,7 +31,7 @@ constexpr std::string_view kOperations[] = {
     "QueryInterface:IPropertyStore",
     "QueryInterface:IObjectArray",
     "QueryInterface:IShellLinkW",
-    "Store:Rename",
+    "Store:Replace",
     "AbortList",
 };
 static_assert(sizeof kOperations / sizeof kOperations[0] == kOperationCount);

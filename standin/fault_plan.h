@@ -33,9 +33,9 @@ enum class Operation : unsigned char {
   QueryPropertyStore,
   QueryObjectArray,
   QueryShellLinkW,
-  // Inside CommitList, once the new list is written and before it replaces the old one: with
+  // Inside CommitList, once the new list is ready and before it replaces the old one: with
   // "=exit" there, a commit is killed half done.
-  StoreRename,
+  StoreReplace,
   AbortList,
   kCount
 };

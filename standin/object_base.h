@@ -51,15 +51,12 @@ class ObjectBase {
   // Hands out `riid` without touching the fault plan.
   virtual HRESULT QueryInternal(REFIID riid, void** object) noexcept = 0;
 
-  // Frees the objects released so far that are not in the link arena.
+  // Frees the objects released so far.
   static void FreeReleased() noexcept;
 
  protected:
   // Lets go of what the object holds (references to other objects among it) at its last Release.
   virtual void DropContents() noexcept = 0;
-
-  // Objects in the arena have nothing to destroy and go with it; the others are deleted one by one.
-  virtual bool InArena() const noexcept { return false; }
 
   template <class Interface>
   HRESULT Hand(Interface* pointer, void** object) noexcept {

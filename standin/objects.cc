@@ -5,7 +5,6 @@
 #include <new>
 
 #include "jumplist/shell_ids.h"
-#include "standin/arena.h"
 #include "standin/destination_list.h"
 #include "standin/fault_plan.h"
 #include "standin/object_base.h"
@@ -24,7 +23,7 @@ ObjectBase* NewObject(ShellClass shell_class) noexcept {
     case ShellClass::EnumerableObjectCollection:
       return new (std::nothrow) ObjectCollection;
     case ShellClass::ShellLink:
-      return ShellLink::New();
+      return new (std::nothrow) ShellLink;
   }
   return nullptr;
 }
@@ -78,10 +77,6 @@ void EndOfApartment() {
   FreeReleasedObjects();
 }
 
-void FreeReleasedObjects() {
-  ObjectBase::FreeReleased();
-  // Links still referenced live on in the arena; it goes once nothing is.
-  if (TheState().live_objects == 0) g_link_arena.FreeAll();
-}
+void FreeReleasedObjects() { ObjectBase::FreeReleased(); }
 
 }  // namespace corvane::standin

@@ -1,7 +1,6 @@
 #include "standin/shell_link.h"
 
 #include <new>
-#include <typeinfo>
 #include <utility>
 
 #include "jumplist/shell_ids.h"
@@ -12,25 +11,28 @@ namespace corvane::standin {
 namespace {
 
 // The link keeps the zero-terminated string it was given, as the Shell does.
-HRESULT SetText(Operation operation, LPCWSTR text, ArenaText& field) noexcept {
+HRESULT SetText(Operation operation, LPCWSTR text, std::wstring& field) noexcept {
   if (const HRESULT planned = PlannedResult(operation); FAILED(planned)) return planned;
   if (!text) return E_INVALIDARG;
-  return OutOfMemoryAsHresult([&] { return field.Assign(text) ? S_OK : E_OUTOFMEMORY; });
+  return OutOfMemoryAsHresult([&] {
+    field = text;
+    return S_OK;
+  });
 }
 
 }  // namespace
 
-ShellLink* ShellLink::New() noexcept {
-  static_assert(alignof(ShellLink) <= Arena::kAlignment);
-  void* memory = g_link_arena.Allocate(sizeof(ShellLink));
-  return memory ? new (memory) ShellLink : nullptr;
+ShellLink* ShellLink::Made(std::wstring path, std::wstring arguments, std::wstring title) noexcept {
+  ShellLink* link = new (std::nothrow) ShellLink;
+  if (!link) return nullptr;
+  link->path_ = std::move(path);
+  link->arguments_ = std::move(arguments);
+  link->title_ = std::move(title);
+  return link;
 }
 
-// A link has two IUnknown bases, which makes a dynamic_cast to it a search of the class tree; the
-// exact type and the start of the complete object say the same for far less.
 const ShellLink* ShellLink::Of(IUnknown* object) noexcept {
-  if (typeid(*object) != typeid(ShellLink)) return nullptr;
-  return static_cast<const ShellLink*>(dynamic_cast<const void*>(object));
+  return dynamic_cast<const ShellLink*>(object);
 }
 
 HRESULT ShellLink::QueryInternal(REFIID riid, void** object) noexcept {
@@ -53,8 +55,10 @@ HRESULT ShellLink::SetValue(REFPROPERTYKEY key, REFPROPVARIANT value) noexcept {
   if (const HRESULT planned = PlannedResult(Operation::SetValue); FAILED(planned)) return planned;
   if (IsEqualPropertyKey(key, PKEY_Title)) {
     if (value.vt != VT_LPWSTR || !value.pwszVal) return E_INVALIDARG;
-    const HRESULT hr = OutOfMemoryAsHresult(
-        [&] { return pending_title_.Assign(value.pwszVal) ? S_OK : E_OUTOFMEMORY; });
+    const HRESULT hr = OutOfMemoryAsHresult([&] {
+      pending_title_ = value.pwszVal;
+      return S_OK;
+    });
     if (FAILED(hr)) return hr;
   } else if (IsEqualPropertyKey(key, PKEY_AppUserModel_IsDestListSeparator)) {
     if (value.vt != VT_BOOL) return E_INVALIDARG;
@@ -65,7 +69,7 @@ HRESULT ShellLink::SetValue(REFPROPERTYKEY key, REFPROPVARIANT value) noexcept {
 
 HRESULT ShellLink::Commit() noexcept {
   if (const HRESULT planned = PlannedResult(Operation::Commit); FAILED(planned)) return planned;
-  if (pending_title_.data) title_ = std::exchange(pending_title_, ArenaText());
+  if (pending_title_) title_ = std::exchange(pending_title_, std::nullopt);
   if (pending_separator_) separator_ = std::exchange(pending_separator_, std::nullopt);
   return S_OK;
 }

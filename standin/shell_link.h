@@ -1,12 +1,12 @@
 // The stand-in's shell link: a path, arguments, a title and the separator flag, as the tool sets
-// them. It lives in the link arena.
+// them.
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/com.h"
-#include "standin/arena.h"
 #include "standin/object_base.h"
 
 namespace corvane::standin {
@@ -15,8 +15,8 @@ class ShellLink final : public ObjectBase, public IShellLinkW, public IPropertyS
  public:
   CORVANE_STANDIN_IUNKNOWN
 
-  // A new link in the link arena; null when memory runs out.
-  static ShellLink* New() noexcept;
+  // A link made by a test, with what the tool would set; null when memory runs out.
+  static ShellLink* Made(std::wstring path, std::wstring arguments, std::wstring title) noexcept;
 
   // The link behind an entry, if it is one of ours.
   static const ShellLink* Of(IUnknown* object) noexcept;
@@ -24,9 +24,10 @@ class ShellLink final : public ObjectBase, public IShellLinkW, public IPropertyS
   HRESULT QueryInternal(REFIID riid, void** object) noexcept override;
 
   bool IsSeparator() const noexcept { return separator_ && *separator_; }
-  std::wstring_view path() const noexcept { return path_.view(); }
-  std::wstring_view arguments() const noexcept { return arguments_.view(); }
-  std::wstring_view title() const noexcept { return title_.view(); }
+  const std::wstring& path() const noexcept { return path_; }
+  const std::wstring& arguments() const noexcept { return arguments_; }
+  // Empty until a title is committed.
+  std::wstring title() const { return title_.value_or(std::wstring()); }
 
   // IShellLinkW: the tool sets the path and the arguments; nothing else is offered.
   HRESULT STDMETHODCALLTYPE SetPath(LPCWSTR file) noexcept override;
@@ -62,19 +63,13 @@ class ShellLink final : public ObjectBase, public IShellLinkW, public IPropertyS
   }
 
  private:
-  ShellLink() = default;
-
-  // The text stays in the arena until the apartment ends.
-  void DropContents() noexcept override {
-    path_ = arguments_ = title_ = pending_title_ = ArenaText();
-  }
-  bool InArena() const noexcept override { return true; }
+  void DropContents() noexcept override {}
 
   // Path and arguments are empty until set; a title is there once committed.
-  ArenaText path_{L"", 0};
-  ArenaText arguments_{L"", 0};
-  ArenaText title_;
-  ArenaText pending_title_;
+  std::wstring path_;
+  std::wstring arguments_;
+  std::optional<std::wstring> title_;
+  std::optional<std::wstring> pending_title_;
   std::optional<bool> separator_;
   std::optional<bool> pending_separator_;
 };

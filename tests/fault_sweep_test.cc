@@ -1,13 +1,11 @@
 // Fails every Shell and COM operation that the tool calls, and the commit inside the store, at
 // every call index, one at a time, over whole runs of the tool, into an empty store and into one
-// that already holds a list, and compares the stored list with what a small model of the tool
-// predicts. The model is written from the rules of the tool, not from its code or the stand-in's:
-// it knows which calls each kind of line makes, in which order, and what a failure of each one
-// leaves out.
+// that already holds a list (the stand-in's memory store; its own tests cover the file store), and
+// compares the stored list with what a small model of the tool predicts. The model is written from
+// the rules of the tool, not from its code or the stand-in's: it knows which calls each kind of
+// line makes, in which order, and what a failure of each one leaves out.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -147,7 +145,7 @@ class Model {
     }
     if (Fails(Operation::CommitList) || !begun_) return std::nullopt;
     // A commit that fails inside the store stores nothing.
-    if (Fails(Operation::StoreRename)) return std::nullopt;
+    if (Fails(Operation::StoreReplace)) return std::nullopt;
     return list;
   }
 
@@ -204,17 +202,10 @@ class FaultSweepTest : public testing::ShellFixture,
     EXPECT_EQ(RunCorvane({L"corvane", L"Sweep.App"}, in, out), 0);
     return out.text();
   }
-
-  std::string StoredBytes() const {
-    std::ifstream file(StoredPath(L"Sweep.App"), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-  }
 };
 
 // Not what the tool would write, so that any change to it shows.
-constexpr char kOldList[] =
-    "{\"appid\": \"Sweep.App\", \"categories\": [{\"name\": \"Old\", \"items\": []}], "
-    "\"tasks\": []}";
+const StoredList kOldList{L"Sweep.App", {{L"Old", {}}}, {}};
 
 TEST_P(FaultSweepTest, EveryFailureLeavesOutOnlyWhatItShould) {
   const std::string input = Render(GetParam().commands);
@@ -235,24 +226,16 @@ TEST_P(FaultSweepTest, EveryFailureLeavesOutOnlyWhatItShould) {
         const std::string name(standin::OperationName(operation));
         const std::string plan = call == 0 ? name : name + "#" + std::to_string(call);
         SCOPED_TRACE(plan + (held ? " over a stored list" : " into an empty store"));
-        std::filesystem::remove_all(store_);
-        if (held) {
-          std::filesystem::create_directory(store_);
-          std::ofstream(StoredPath(L"Sweep.App"), std::ios::binary) << kOldList;
-        }
+        memory_store_.Clear();
+        if (held) memory_store_.Put(kOldList);
         FailCalls(plan);
         // Without an apartment the tool reads nothing, so it answers nothing either.
         const bool no_apartment = operation == Operation::CoInitialize && call <= 1;
         EXPECT_EQ(RunTool(input), no_apartment ? "" : clean_output);
         const std::optional<StoredList> expected =
             Model(operation, call).Run(L"Sweep.App", GetParam().commands);
-        if (expected || !held) {
-          EXPECT_EQ(Stored(L"Sweep.App"), expected);
-        } else {
-          EXPECT_EQ(StoredBytes(), kOldList);
-        }
+        EXPECT_EQ(Stored(L"Sweep.App"), expected || !held ? expected : kOldList);
         EXPECT_FALSE(standin::StillHeld().any());
-        // The list's file, and no temporary one.
         EXPECT_EQ(StoreFileCount(), expected || held ? 1u : 0u);
       }
     }
