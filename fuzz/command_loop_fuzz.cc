@@ -96,20 +96,10 @@ bool EndsWithinTheInput(std::string_view input) {
   return false;
 }
 
-// The calls made once per run, whose failure leaves no list to commit or none stored.
+// A plan that fails the one call of an operation made once per run to open or commit the list.
 bool PlanPreventsCommit(Operation operation, unsigned call) {
-  if (call > 1) return false;
-  switch (operation) {
-    case Operation::CoInitialize:
-    case Operation::CoCreateDestinationList:
-    case Operation::SetAppID:
-    case Operation::BeginList:
-    case Operation::CommitList:
-    case Operation::StoreReplace:
-      return true;
-    default:
-      return false;
-  }
+  return call <= 1 &&
+         corvane::standin::kOperations[static_cast<std::size_t>(operation)].once_per_run;
 }
 
 }  // namespace
@@ -119,8 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string plan;
   std::optional<Operation> operation;
   unsigned call = 0;
-  constexpr auto kOperations = static_cast<unsigned>(Operation::kCount);
-  if (size >= 2 && data[0] < kOperations) {
+  if (size >= 2 && data[0] < corvane::standin::kOperationCount) {
     operation = static_cast<Operation>(data[0]);
     call = data[1];
     plan = std::string(corvane::standin::OperationName(*operation));

@@ -16,7 +16,7 @@ ObjectCollection* OurCollection(IObjectArray* entries) noexcept {
 
 HRESULT DestinationList::QueryInternal(REFIID riid, void** object) noexcept {
   if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ICustomDestinationList)) {
-    return Hand(static_cast<ICustomDestinationList*>(this), object);
+    return HandOutReference(static_cast<ICustomDestinationList*>(this), object);
   }
   return E_NOINTERFACE;
 }

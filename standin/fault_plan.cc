@@ -11,34 +11,9 @@ namespace corvane::standin {
 
 namespace {
 
-// In the order of Operation.
-constexpr std::string_view kOperations[] = {
-    "CoInitialize",
-    "CoCreateInstance:DestinationList",
-    "CoCreateInstance:EnumerableObjectCollection",
-    "CoCreateInstance:ShellLink",
-    "SetAppID",
-    "BeginList",
-    "AppendCategory",
-    "AddUserTasks",
-    "CommitList",
-    "AddObject",
-    "SetPath",
-    "SetArguments",
-    "SetValue",
-    "Commit",
-    "SHStrDupW",
-    "QueryInterface:IPropertyStore",
-    "QueryInterface:IObjectArray",
-    "QueryInterface:IShellLinkW",
-    "Store:Replace",
-    "AbortList",
-};
-static_assert(sizeof kOperations / sizeof kOperations[0] == kOperationCount);
-
 Operation OperationNamed(std::string_view name) {
-  for (std::size_t i = 0; i < kOperationCount; ++i) {
-    if (kOperations[i] == name) return static_cast<Operation>(i);
+  for (const OperationFacts& facts : kOperations) {
+    if (facts.name == name) return facts.operation;
   }
   std::fprintf(stderr, "corvane-shell-standin: unknown fault operation \"%.*s\"\n",
                static_cast<int>(name.size()), name.data());
@@ -97,13 +72,9 @@ FaultPlan& CurrentPlan() {
 
 }  // namespace
 
-std::string_view OperationName(Operation operation) {
-  return kOperations[static_cast<std::size_t>(operation)];
-}
-
 HRESULT PlannedResult(Operation operation) {
   FaultPlan& plan = CurrentPlan();
-  const unsigned long call = ++plan.calls[static_cast<std::size_t>(operation)];
+  const CallIndex call = ++plan.calls[static_cast<std::size_t>(operation)];
   for (const FaultRule& rule : plan.rules) {
     if (rule.operation != operation || (rule.call != 0 && rule.call != call)) continue;
     switch (rule.action) {
@@ -121,7 +92,7 @@ HRESULT PlannedResult(Operation operation) {
 
 void SetFaultPlan(std::string_view text) { CurrentPlan() = Parse(text); }
 
-unsigned long CallCount(Operation operation) {
+CallIndex CallCount(Operation operation) {
   return CurrentPlan().calls[static_cast<std::size_t>(operation)];
 }
 

@@ -8,7 +8,7 @@ namespace corvane::standin {
 HRESULT ObjectCollection::QueryInternal(REFIID riid, void** object) noexcept {
   if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IObjectArray) ||
       IsEqualIID(riid, IID_IObjectCollection)) {
-    return Hand(static_cast<IObjectCollection*>(this), object);
+    return HandOutReference(static_cast<IObjectCollection*>(this), object);
   }
   return E_NOINTERFACE;
 }

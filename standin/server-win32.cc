@@ -30,7 +30,9 @@ STDAPI DllCanUnloadNow() {
   return S_OK;
 }
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_DETACH) corvane::standin::EndOfApartment();
+// A process that ends (a null `reserved` means FreeLibrary) may still hold what its threads had
+// when they were stopped; that is no leak of the caller's, so the DLL then says nothing.
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+  if (reason == DLL_PROCESS_DETACH && !reserved) corvane::standin::EndOfApartment();
   return TRUE;
 }

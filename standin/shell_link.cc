@@ -37,9 +37,10 @@ const ShellLink* ShellLink::Of(IUnknown* object) noexcept {
 
 HRESULT ShellLink::QueryInternal(REFIID riid, void** object) noexcept {
   if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IShellLinkW)) {
-    return Hand(static_cast<IShellLinkW*>(this), object);
+    return HandOutReference(static_cast<IShellLinkW*>(this), object);
   }
-  if (IsEqualIID(riid, IID_IPropertyStore)) return Hand(static_cast<IPropertyStore*>(this), object);
+  if (IsEqualIID(riid, IID_IPropertyStore))
+    return HandOutReference(static_cast<IPropertyStore*>(this), object);
   return E_NOINTERFACE;
 }
 
@@ -52,7 +53,8 @@ HRESULT ShellLink::SetArguments(LPCWSTR args) noexcept {
 }
 
 HRESULT ShellLink::SetValue(REFPROPERTYKEY key, REFPROPVARIANT value) noexcept {
-  if (const HRESULT planned = PlannedResult(Operation::SetValue); FAILED(planned)) return planned;
+  if (const HRESULT planned = PlannedResult(Operation::PropertyStoreSetValue); FAILED(planned))
+    return planned;
   if (IsEqualPropertyKey(key, PKEY_Title)) {
     if (value.vt != VT_LPWSTR || !value.pwszVal) return E_INVALIDARG;
     const HRESULT hr = OutOfMemoryAsHresult([&] {
@@ -68,7 +70,8 @@ HRESULT ShellLink::SetValue(REFPROPERTYKEY key, REFPROPVARIANT value) noexcept {
 }
 
 HRESULT ShellLink::Commit() noexcept {
-  if (const HRESULT planned = PlannedResult(Operation::Commit); FAILED(planned)) return planned;
+  if (const HRESULT planned = PlannedResult(Operation::PropertyStoreCommit); FAILED(planned))
+    return planned;
   if (pending_title_) title_ = std::exchange(pending_title_, std::nullopt);
   if (pending_separator_) separator_ = std::exchange(pending_separator_, std::nullopt);
   return S_OK;

@@ -183,6 +183,56 @@ TEST_F(StandInTest, AnOutOfMemoryActionAnswersEOutOfMemoryForThatCallOnly) {
   EXPECT_FALSE(properties);
 }
 
+// A tool that sends 1 for true instead of VARIANT_TRUE gets no separator, as from the Shell.
+TEST_F(StandInTest, OnlyVariantTrueMakesASeparator) {
+  for (const VARIANT_BOOL flag : {VARIANT_TRUE, VARIANT_BOOL(1), VARIANT_FALSE}) {
+    ComPtr<ICustomDestinationList> list;
+    ASSERT_EQ(CoCreateInstance(CLSID_DestinationList, nullptr, CLSCTX_INPROC_SERVER,
+                               IID_ICustomDestinationList, list.put_void()),
+              S_OK);
+    UINT slots = 0;
+    ComPtr<IObjectArray> removed;
+    ASSERT_EQ(list->SetAppID(L"App"), S_OK);
+    ASSERT_EQ(list->BeginList(&slots, IID_IObjectArray, removed.put_void()), S_OK);
+    ComPtr<IPropertyStore> properties;
+    ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyStore,
+                               properties.put_void()),
+              S_OK);
+    PROPVARIANT value;
+    PropVariantInit(&value);
+    value.vt = VT_BOOL;
+    value.boolVal = flag;
+    ASSERT_EQ(properties->SetValue(PKEY_AppUserModel_IsDestListSeparator, value), S_OK);
+    ASSERT_EQ(properties->Commit(), S_OK);
+    ComPtr<IObjectCollection> collection;
+    ASSERT_EQ(CoCreateInstance(CLSID_EnumerableObjectCollection, nullptr, CLSCTX_INPROC_SERVER,
+                               IID_IObjectCollection, collection.put_void()),
+              S_OK);
+    ASSERT_EQ(collection->AddObject(properties.get()), S_OK);
+    ComPtr<IObjectArray> array;
+    ASSERT_EQ(collection->QueryInterface(IID_IObjectArray, array.put_void()), S_OK);
+    ASSERT_EQ(list->AddUserTasks(array.get()), S_OK);
+    ASSERT_EQ(list->CommitList(), S_OK);
+    const auto stored = Stored(L"App");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->tasks,
+              (std::vector<testing::StoredItem>{
+                  flag == VARIANT_TRUE ? testing::Separator() : testing::Link(L"", L"", L"")}))
+        << "VT_BOOL " << flag;
+  }
+}
+
+// One width on both hosts: an index past 32 bits is a plan like any other, one that this run
+// never reaches.
+TEST_F(StandInTest, ACallIndexPast32BitsIsAPlanThatWaits) {
+  FailCalls("SetAppID#4294967297");
+  ComPtr<ICustomDestinationList> list;
+  ASSERT_EQ(CoCreateInstance(CLSID_DestinationList, nullptr, CLSCTX_INPROC_SERVER,
+                             IID_ICustomDestinationList, list.put_void()),
+            S_OK);
+  EXPECT_EQ(list->SetAppID(L"a"), S_OK);
+}
+
 using StandInDeathTest = StandInTest;
 
 TEST_F(StandInDeathTest, AMisspeltPlanAborts) {

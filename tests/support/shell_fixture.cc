@@ -7,6 +7,7 @@
 #include "platform/unicode.h"
 #include "standin/fault_plan.h"
 #include "standin/state.h"
+#include "tests/support/tool_allocations.h"
 
 namespace corvane {
 
@@ -57,6 +58,7 @@ void ShellFixture::SetUp() {
                .string();
   std::filesystem::remove_all(store_);
   standin::ResetState(&memory_store_);
+  ExemptAllocationsWhile(&standin::AtWorkForTheTool);
   ASSERT_EQ(standin::StillHeld().objects, 0);
 }
 
