@@ -1,5 +1,7 @@
 #include "standin/destination_list.h"
 
+#include <algorithm>
+
 #include "jumplist/shell_ids.h"
 #include "standin/fault_plan.h"
 #include "standin/store.h"
@@ -10,6 +12,23 @@ namespace {
 
 ObjectCollection* OurCollection(IObjectArray* entries) noexcept {
   return entries ? dynamic_cast<ObjectCollection*>(entries) : nullptr;
+}
+
+// Letter case is told apart only in ASCII, the same on both hosts.
+bool SameButForCase(std::wstring_view a, std::wstring_view b) noexcept {
+  const auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&](wchar_t x, wchar_t y) { return lower(x) == lower(y); });
+}
+
+// The Shell matches a removed link by its path and title without letter case, and its arguments
+// exactly.
+bool IsRemoved(const ShellLink& link, const std::vector<StoredItem>& removed) {
+  if (link.IsSeparator()) return false;
+  return std::any_of(removed.begin(), removed.end(), [&](const StoredItem& item) {
+    return SameButForCase(item.path, link.path()) && item.arguments == link.arguments() &&
+           SameButForCase(item.title, link.title());
+  });
 }
 
 }  // namespace
@@ -37,11 +56,10 @@ HRESULT DestinationList::BeginList(UINT* min_slots, REFIID riid, void** removed)
   if (!min_slots || !removed) return E_POINTER;
   if (!app_id_) return E_UNEXPECTED;
   const HRESULT hr = OutOfMemoryAsHresult([&] {
-    ObjectBase* empty = new (std::nothrow) ObjectCollection;
-    if (!empty) return E_OUTOFMEMORY;
-    const HRESULT queried = empty->QueryInternal(riid, removed);
-    if (FAILED(queried)) empty->Discard();
-    return queried;
+    std::vector<StoredItem> read = CurrentStore().Removed();
+    const HRESULT made = NewRemovedArray(read, riid, removed);
+    if (SUCCEEDED(made)) removed_ = std::move(read);
+    return made;
   });
   if (FAILED(hr)) return hr;
   *min_slots = 10;
@@ -57,10 +75,42 @@ HRESULT DestinationList::AppendCategory(LPCWSTR category, IObjectArray* entries)
   if (!begun_) return E_UNEXPECTED;
   ObjectCollection* collection = OurCollection(entries);
   if (!category || !collection) return E_INVALIDARG;
+  for (const ObjectCollection::Entry& entry : collection->items()) {
+    if (entry.link && IsRemoved(*entry.link, removed_)) return E_FAIL;
+  }
   return OutOfMemoryAsHresult([&] {
     categories_.push_back(Category{category, Snapshot(collection)});
     return S_OK;
   });
+}
+
+HRESULT DestinationList::GetRemovedDestinations(REFIID riid, void** object) noexcept {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (!app_id_) return E_UNEXPECTED;
+  return OutOfMemoryAsHresult(
+      [&] { return NewRemovedArray(CurrentStore().Removed(), riid, object); });
+}
+
+HRESULT DestinationList::NewRemovedArray(const std::vector<StoredItem>& removed, REFIID riid,
+                                         void** object) {
+  ObjectCollection* collection = new (std::nothrow) ObjectCollection;
+  if (!collection) return E_OUTOFMEMORY;
+  for (const StoredItem& item : removed) {
+    ShellLink* link = ShellLink::Made(item.path, item.arguments, item.title);
+    if (!link) {
+      static_cast<ObjectBase*>(collection)->Discard();
+      return E_OUTOFMEMORY;
+    }
+    if (FAILED(collection->Add(static_cast<IShellLinkW*>(link)))) {
+      link->Discard();
+      static_cast<ObjectBase*>(collection)->Discard();
+      return E_OUTOFMEMORY;
+    }
+  }
+  const HRESULT queried = collection->QueryInternal(riid, object);
+  if (FAILED(queried)) static_cast<ObjectBase*>(collection)->Discard();
+  return queried;
 }
 
 HRESULT DestinationList::AddUserTasks(IObjectArray* entries) noexcept {

@@ -31,10 +31,8 @@ class DestinationList final : public ObjectBase, public ICustomDestinationList {
   HRESULT STDMETHODCALLTYPE AppendKnownCategory(KNOWNDESTCATEGORY) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDMETHODCALLTYPE GetRemovedDestinations(REFIID, void** object) noexcept override {
-    if (object) *object = nullptr;
-    return E_NOTIMPL;
-  }
+  // The links the user removed (the store's), as IShellLinkW objects; needs SetAppID only.
+  HRESULT STDMETHODCALLTYPE GetRemovedDestinations(REFIID riid, void** object) noexcept override;
   HRESULT STDMETHODCALLTYPE DeleteList(LPCWSTR) noexcept override { return E_NOTIMPL; }
   // Ends the list begun without writing anything: the stored list stays as it was.
   HRESULT STDMETHODCALLTYPE AbortList() noexcept override;
@@ -64,10 +62,15 @@ class DestinationList final : public ObjectBase, public ICustomDestinationList {
     tasks_.reset();
   }
 
+  // A collection of the removed links, handed out as `riid`; `removed` is what was read.
+  HRESULT NewRemovedArray(const std::vector<StoredItem>& removed, REFIID riid, void** object);
+
   std::optional<std::wstring> app_id_;
   bool begun_ = false;
   std::vector<Category> categories_;
   std::optional<Snapshot> tasks_;
+  // The removed links as BeginList read them: a category holding one of them is refused.
+  std::vector<StoredItem> removed_;
 };
 
 }  // namespace corvane::standin

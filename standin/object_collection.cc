@@ -28,6 +28,10 @@ HRESULT ObjectCollection::GetAt(UINT index, REFIID riid, void** object) noexcept
 
 HRESULT ObjectCollection::AddObject(IUnknown* object) noexcept {
   if (const HRESULT planned = PlannedResult(Operation::AddObject); FAILED(planned)) return planned;
+  return Add(object);
+}
+
+HRESULT ObjectCollection::Add(IUnknown* object) noexcept {
   if (!object) return E_INVALIDARG;
   return OutOfMemoryAsHresult([&] {
     items_.emplace_back(object);

@@ -1,5 +1,7 @@
 #include "standin/shell_link.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -18,6 +20,15 @@ HRESULT SetText(Operation operation, LPCWSTR text, std::wstring& field) noexcept
     field = text;
     return S_OK;
   });
+}
+
+// As much of `text` as fits in `size` characters with its terminating NUL.
+HRESULT CopyOut(const std::wstring& text, LPWSTR out, int size) noexcept {
+  if (!out || size <= 0) return E_INVALIDARG;
+  const std::size_t count = std::min(text.size(), static_cast<std::size_t>(size) - 1);
+  text.copy(out, count);
+  out[count] = L'\0';
+  return S_OK;
 }
 
 }  // namespace
@@ -50,6 +61,31 @@ HRESULT ShellLink::SetPath(LPCWSTR file) noexcept {
 
 HRESULT ShellLink::SetArguments(LPCWSTR args) noexcept {
   return SetText(Operation::SetArguments, args, arguments_);
+}
+
+HRESULT ShellLink::GetPath(LPWSTR file, int size, WIN32_FIND_DATAW*, DWORD) noexcept {
+  return CopyOut(path_, file, size);
+}
+
+HRESULT ShellLink::GetArguments(LPWSTR args, int size) noexcept {
+  return CopyOut(arguments_, args, size);
+}
+
+HRESULT ShellLink::GetValue(REFPROPERTYKEY key, PROPVARIANT* value) noexcept {
+  if (!value) return E_POINTER;
+  PropVariantInit(value);
+  if (IsEqualPropertyKey(key, PKEY_Title) && title_) {
+    const std::size_t bytes = (title_->size() + 1) * sizeof(wchar_t);
+    auto* copy = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
+    if (!copy) return E_OUTOFMEMORY;
+    std::memcpy(copy, title_->c_str(), bytes);
+    value->vt = VT_LPWSTR;
+    value->pwszVal = copy;
+  } else if (IsEqualPropertyKey(key, PKEY_AppUserModel_IsDestListSeparator) && separator_) {
+    value->vt = VT_BOOL;
+    value->boolVal = *separator_ ? VARIANT_TRUE : VARIANT_FALSE;
+  }
+  return S_OK;
 }
 
 HRESULT ShellLink::SetValue(REFPROPERTYKEY key, REFPROPVARIANT value) noexcept {

@@ -29,19 +29,19 @@ class ShellLink final : public ObjectBase, public IShellLinkW, public IPropertyS
   // Empty until a title is committed.
   std::wstring title() const { return title_.value_or(std::wstring()); }
 
-  // IShellLinkW: the tool sets the path and the arguments; nothing else is offered.
+  // IShellLinkW: the tool sets the path and the arguments, and a reader of the removed links
+  // gets them; nothing else is offered.
   HRESULT STDMETHODCALLTYPE SetPath(LPCWSTR file) noexcept override;
   HRESULT STDMETHODCALLTYPE SetArguments(LPCWSTR args) noexcept override;
-  HRESULT STDMETHODCALLTYPE GetPath(LPWSTR, int, WIN32_FIND_DATAW*, DWORD) noexcept override {
-    return E_NOTIMPL;
-  }
+  HRESULT STDMETHODCALLTYPE GetPath(LPWSTR file, int size, WIN32_FIND_DATAW*,
+                                    DWORD) noexcept override;
   HRESULT STDMETHODCALLTYPE GetIDList(PIDLIST_ABSOLUTE*) noexcept override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE SetIDList(PCIDLIST_ABSOLUTE) noexcept override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetDescription(LPWSTR, int) noexcept override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE SetDescription(LPCWSTR) noexcept override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetWorkingDirectory(LPWSTR, int) noexcept override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE SetWorkingDirectory(LPCWSTR) noexcept override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetArguments(LPWSTR, int) noexcept override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetArguments(LPWSTR args, int size) noexcept override;
   HRESULT STDMETHODCALLTYPE GetHotkey(WORD*) noexcept override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE SetHotkey(WORD) noexcept override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetShowCmd(int*) noexcept override { return E_NOTIMPL; }
@@ -53,14 +53,13 @@ class ShellLink final : public ObjectBase, public IShellLinkW, public IPropertyS
   HRESULT STDMETHODCALLTYPE SetRelativePath(LPCWSTR, DWORD) noexcept override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE Resolve(HWND, DWORD) noexcept override { return E_NOTIMPL; }
 
-  // IPropertyStore: values set are held back until Commit, as the Shell's link does.
+  // IPropertyStore: values set are held back until Commit, as the Shell's link does; the title and
+  // the separator flag read back, any other key as empty.
   HRESULT STDMETHODCALLTYPE SetValue(REFPROPERTYKEY key, REFPROPVARIANT value) noexcept override;
   HRESULT STDMETHODCALLTYPE Commit() noexcept override;
   HRESULT STDMETHODCALLTYPE GetCount(DWORD*) noexcept override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetAt(DWORD, PROPERTYKEY*) noexcept override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetValue(REFPROPERTYKEY, PROPVARIANT*) noexcept override {
-    return E_NOTIMPL;
-  }
+  HRESULT STDMETHODCALLTYPE GetValue(REFPROPERTYKEY key, PROPVARIANT* value) noexcept override;
 
  private:
   void DropContents() noexcept override {}

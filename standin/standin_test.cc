@@ -233,6 +233,117 @@ TEST_F(StandInTest, ACallIndexPast32BitsIsAPlanThatWaits) {
   EXPECT_EQ(list->SetAppID(L"a"), S_OK);
 }
 
+ComPtr<ICustomDestinationList> NewList() {
+  ComPtr<ICustomDestinationList> list;
+  EXPECT_EQ(CoCreateInstance(CLSID_DestinationList, nullptr, CLSCTX_INPROC_SERVER,
+                             IID_ICustomDestinationList, list.put_void()),
+            S_OK);
+  return list;
+}
+
+// A one-link array, made as the tool makes its entries.
+ComPtr<IObjectArray> ArrayOfLink(const wchar_t* path, const wchar_t* arguments,
+                                 const wchar_t* title) {
+  ComPtr<IShellLinkW> link;
+  ComPtr<IPropertyStore> properties;
+  ComPtr<IObjectCollection> collection;
+  ComPtr<IObjectArray> array;
+  PropVariantValue value;
+  EXPECT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                             link.put_void()),
+            S_OK);
+  EXPECT_EQ(link->SetPath(path), S_OK);
+  EXPECT_EQ(link->SetArguments(arguments), S_OK);
+  EXPECT_EQ(link->QueryInterface(IID_IPropertyStore, properties.put_void()), S_OK);
+  EXPECT_EQ(value.SetString(title), S_OK);
+  EXPECT_EQ(properties->SetValue(PKEY_Title, value.get()), S_OK);
+  EXPECT_EQ(properties->Commit(), S_OK);
+  EXPECT_EQ(CoCreateInstance(CLSID_EnumerableObjectCollection, nullptr, CLSCTX_INPROC_SERVER,
+                             IID_IObjectCollection, collection.put_void()),
+            S_OK);
+  EXPECT_EQ(collection->AddObject(link.get()), S_OK);
+  EXPECT_EQ(collection->QueryInterface(IID_IObjectArray, array.put_void()), S_OK);
+  return array;
+}
+
+// The path, arguments and title of each link in `links`, as a reader through COM gets them.
+std::vector<testing::StoredItem> LinksIn(IObjectArray* links) {
+  std::vector<testing::StoredItem> items;
+  UINT count = 0;
+  EXPECT_EQ(links->GetCount(&count), S_OK);
+  for (UINT i = 0; i < count; ++i) {
+    ComPtr<IShellLinkW> link;
+    ComPtr<IPropertyStore> properties;
+    EXPECT_EQ(links->GetAt(i, IID_IShellLinkW, link.put_void()), S_OK);
+    EXPECT_EQ(link->QueryInterface(IID_IPropertyStore, properties.put_void()), S_OK);
+    wchar_t path[260], arguments[260];
+    EXPECT_EQ(link->GetPath(path, 260, nullptr, 0), S_OK);
+    EXPECT_EQ(link->GetArguments(arguments, 260), S_OK);
+    PROPVARIANT title;
+    EXPECT_EQ(properties->GetValue(PKEY_Title, &title), S_OK);
+    EXPECT_EQ(title.vt, VT_LPWSTR);
+    items.push_back(testing::Link(path, arguments, title.vt == VT_LPWSTR ? title.pwszVal : L""));
+    PropVariantClear(&title);
+  }
+  return items;
+}
+
+TEST_F(StandInTest, RemovedLinksReadBackAfterSetAppIdAlone) {
+  const std::vector<testing::StoredItem> removed = {testing::Link(L"C:\\x.exe", L"-a b", L"X"),
+                                                    testing::Link(L"y", L"", L"")};
+  memory_store_.SetRemoved(removed);
+  ComPtr<ICustomDestinationList> list = NewList();
+  ComPtr<IObjectArray> links;
+  EXPECT_EQ(list->GetRemovedDestinations(IID_IObjectArray, links.put_void()), E_UNEXPECTED);
+  ASSERT_EQ(list->SetAppID(L"App"), S_OK);
+  ASSERT_EQ(list->GetRemovedDestinations(IID_IObjectArray, links.put_void()), S_OK);
+  EXPECT_EQ(LinksIn(links.get()), removed);
+  UINT slots = 0;
+  ComPtr<IObjectArray> from_begin;
+  ASSERT_EQ(list->BeginList(&slots, IID_IObjectArray, from_begin.put_void()), S_OK);
+  EXPECT_EQ(LinksIn(from_begin.get()), removed);
+  EXPECT_EQ(list->AbortList(), S_OK);
+}
+
+TEST_F(StandInTest, ACategoryHoldingARemovedLinkIsRefused) {
+  memory_store_.SetRemoved({testing::Link(L"C:\\App\\x.exe", L"-Open", L"Open X")});
+  const struct {
+    const wchar_t *path, *arguments, *title;
+    HRESULT category, tasks;
+  } cases[] = {
+      {L"C:\\App\\x.exe", L"-Open", L"Open X", E_FAIL, S_OK},
+      {L"c:\\APP\\X.EXE", L"-Open", L"open x", E_FAIL, S_OK},
+      {L"C:\\App\\x.exe", L"-open", L"Open X", S_OK, S_OK},
+      {L"C:\\App\\y.exe", L"-Open", L"Open X", S_OK, S_OK},
+      {L"C:\\App\\x.exe", L"-Open", L"Open", S_OK, S_OK},
+  };
+  for (const auto& c : cases) {
+    ComPtr<ICustomDestinationList> list = NewList();
+    UINT slots = 0;
+    ComPtr<IObjectArray> removed;
+    ASSERT_EQ(list->SetAppID(L"App"), S_OK);
+    ASSERT_EQ(list->BeginList(&slots, IID_IObjectArray, removed.put_void()), S_OK);
+    const ComPtr<IObjectArray> entries = ArrayOfLink(c.path, c.arguments, c.title);
+    EXPECT_EQ(list->AppendCategory(L"A", entries.get()), c.category) << c.path << c.arguments;
+    EXPECT_EQ(list->AddUserTasks(entries.get()), c.tasks);
+    EXPECT_EQ(list->AbortList(), S_OK);
+  }
+}
+
+TEST_F(StandInTest, TheFileStoreReadsRemovedLinksFromItsFolder) {
+  UseFileStore();
+  std::filesystem::create_directories(store_);
+  std::ofstream(std::filesystem::path(store_) / standin::kRemovedFileName, std::ios::binary)
+      << "C:\\caf\xC3\xA9.exe\t-a\tT\u00edtle\n\nb\t\t\n";
+  ComPtr<ICustomDestinationList> list = NewList();
+  ASSERT_EQ(list->SetAppID(L"App"), S_OK);
+  ComPtr<IObjectArray> links;
+  ASSERT_EQ(list->GetRemovedDestinations(IID_IObjectArray, links.put_void()), S_OK);
+  EXPECT_EQ(LinksIn(links.get()), (std::vector<testing::StoredItem>{
+                                      testing::Link(L"C:\\caf\u00e9.exe", L"-a", L"T\u00edtle"),
+                                      testing::Link(L"b", L"", L"")}));
+}
+
 using StandInDeathTest = StandInTest;
 
 TEST_F(StandInDeathTest, AMisspeltPlanAborts) {
@@ -243,6 +354,11 @@ TEST_F(StandInDeathTest, AMisspeltPlanAborts) {
   EXPECT_DEATH(standin::SetFaultPlan("CommitList# 1"), "bad call index");
   EXPECT_DEATH(standin::SetFaultPlan("SetAppID=kill"), "unknown action");
   EXPECT_DEATH(standin::SetFaultPlan("SetAppID=OOM"), "unknown action");
+}
+
+TEST_F(StandInDeathTest, ARemovedLinkThatIsNotThreeFieldsAborts) {
+  EXPECT_DEATH(standin::ParseRemoved("p\ta\n"), "not path, arguments and title");
+  EXPECT_DEATH(standin::ParseRemoved("p\ta\tt\tx\n"), "not path, arguments and title");
 }
 
 TEST_F(StandInDeathTest, AReleasePastZeroAborts) {

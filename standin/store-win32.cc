@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/unicode.h"
@@ -64,6 +66,14 @@ HANDLE CreateTemporary(const std::wstring& base, std::wstring& path) {
 }
 
 }  // namespace
+
+std::vector<StoredItem> FileStore::Removed() const {
+  const std::wstring base = FolderBase(folder_);
+  std::ifstream file(std::filesystem::path(base + WideFromUtf8(kRemovedFileName)),
+                     std::ios::binary);
+  if (base.empty() || !file) return {};
+  return ParseRemoved(std::string(std::istreambuf_iterator<char>(file), {}));
+}
 
 std::filesystem::path FileStore::ListPath() const {
   const std::wstring base = FolderBase(folder_);

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "standin/document.h"
 
@@ -16,6 +17,9 @@ namespace corvane::standin {
 
 // The one file of a store folder that holds its list; the id is inside the document.
 inline constexpr char kListFileName[] = "jumplist.json";
+// The links the user removed from the list, set by a test: one a line, path TAB arguments TAB
+// title, UTF-8 with LF line ends.
+inline constexpr char kRemovedFileName[] = "removed.txt";
 
 class Store {
  public:
@@ -23,6 +27,8 @@ class Store {
   // Replaces the stored list with `list`; false, with the old list left, if it could not. Just
   // before the new list takes the old one's place it passes the fault plan's Store:Replace.
   virtual bool Replace(const StoredList& list) = 0;
+  // The links the user removed from the application's list.
+  virtual std::vector<StoredItem> Removed() const = 0;
 };
 
 // The store CommitList writes to: the file store that the environment names, unless a test has
@@ -36,6 +42,7 @@ class FileStore final : public Store {
   explicit FileStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
   bool Replace(const StoredList& list) override;
+  std::vector<StoredItem> Removed() const override;
   // The file that holds the list; empty if there is no folder.
   std::filesystem::path ListPath() const;
 
@@ -47,6 +54,8 @@ class FileStore final : public Store {
 class MemoryStore final : public Store {
  public:
   bool Replace(const StoredList& list) override;
+  std::vector<StoredItem> Removed() const override { return removed_; }
+  void SetRemoved(std::vector<StoredItem> removed) { removed_ = std::move(removed); }
   // Null if nothing is stored for `app_id`.
   const StoredList* Find(std::wstring_view app_id) const;
   void Put(StoredList list);
@@ -55,6 +64,11 @@ class MemoryStore final : public Store {
 
  private:
   std::map<std::wstring, StoredList, std::less<>> lists_;
+  std::vector<StoredItem> removed_;
 };
+
+// The links in the text of a removed-links file; a line that is not three fields aborts, so that
+// a misspelt file cannot pass for one without removed links.
+std::vector<StoredItem> ParseRemoved(std::string_view text);
 
 }  // namespace corvane::standin

@@ -19,7 +19,7 @@ import time
 
 import pytest
 
-from project import LIST_FILE_NAME
+from project import LIST_FILE_NAME, REMOVED_FILE_NAME
 
 WINE_ENV = {
     "WINEARCH": "win32",
@@ -135,12 +135,19 @@ class Store:
         with open(self.path, "wb") as f:
             f.write(contents)
 
+    def put_removed(self, links):
+        """The links the user removed: (path, arguments, title) each."""
+        with open(os.path.join(self.folder, REMOVED_FILE_NAME), "wb") as f:
+            f.write(b"".join(("\t".join(link) + "\n").encode("utf-8") for link in links))
+
     def raw(self):
         with open(self.path, "rb") as f:
             return f.read()
 
     def files(self, ignored=()):
-        return sorted(name for name in os.listdir(self.folder) if name not in ignored)
+        """The files of the folder, but for the removed links a test put there."""
+        return sorted(name for name in os.listdir(self.folder)
+                      if name not in ignored and name != REMOVED_FILE_NAME)
 
     def list(self):
         """The stored document, which must be ASCII JSON; None if there is none."""

@@ -6,8 +6,10 @@ import re
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-# The stand-in keeps one list per store folder, in this file (kListFileName in standin/store.h).
+# The stand-in keeps one list per store folder, in this file (kListFileName in standin/store.h),
+# and reads the links the user removed from the other (kRemovedFileName).
 LIST_FILE_NAME = "jumplist.json"
+REMOVED_FILE_NAME = "removed.txt"
 
 
 def project_version():

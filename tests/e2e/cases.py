@@ -31,6 +31,9 @@ class Case:
     args: list = ()  # after the program name
     stdin: bytes = b""
     before: Optional[bytes] = None  # the list stored before the run, as raw bytes
+    # The links the user removed from the list, (path, arguments, title) each: the Shell refuses
+    # a category that holds one.
+    removed: list = ()
     env: dict = dataclasses.field(default_factory=dict)  # extra environment
     status: int = 0
     hosts: list = HOSTS  # the hosts that run the case
@@ -238,6 +241,17 @@ CASES = [
          args=["App"], before=b'{"appid": "App", "categories": [], "tasks": []}\n',
          killed_first={"CORVANE_SHELL_FAIL": "Store:Replace=exit"}, stdin=b"item A,p,a,t\n",
          stdout=b"", store=stored("App", [("A", [link("p", "a", "t")])])),
+    Case(name="a category holding a removed link vanishes, the others are committed",
+         args=["App"], removed=[("C:\\App\\x.exe", "-open", "Open X")],
+         stdin=b"item B,C:\\app\\X.EXE,-open,open x\nitem B,p,a,t\nitem A,p,a,t\n"
+               b"item C,p,a,t\nitem -,C:\\App\\x.exe,-open,Open X\n",
+         stdout=b"",
+         store=stored("App", [("A", [link("p", "a", "t")]), ("C", [link("p", "a", "t")])],
+                      [link("C:\\App\\x.exe", "-open", "Open X")])),
+    Case(name="a link whose arguments differ from a removed one's only in case stays",
+         args=["App"], removed=[("C:\\App\\x.exe", "-open", "Open X")],
+         stdin=b"item B,C:\\App\\x.exe,-Open,Open X\n", stdout=b"",
+         store=stored("App", [("B", [link("C:\\App\\x.exe", "-Open", "Open X")])])),
     Case(name="a later commit replaces the list", args=["App"],
          before=b'{"appid": "App", "categories": [{"name": "Old", "items": []}], '
                         b'"tasks": []}\n',

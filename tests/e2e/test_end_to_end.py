@@ -210,6 +210,8 @@ def test_case(case, stdin_kind, host, store, request):
                     "console instead")
     if case.before is not None:
         store.put(case.before)
+    if case.removed:
+        store.put_removed(case.removed)
     env = store.env
     leftovers = []
     if case.killed_first is not None:
