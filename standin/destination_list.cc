@@ -4,6 +4,7 @@
 
 #include "jumplist/shell_ids.h"
 #include "standin/fault_plan.h"
+#include "standin/objects.h"
 #include "standin/store.h"
 
 namespace corvane::standin {
@@ -94,23 +95,23 @@ HRESULT DestinationList::GetRemovedDestinations(REFIID riid, void** object) noex
 
 HRESULT DestinationList::NewRemovedArray(const std::vector<StoredItem>& removed, REFIID riid,
                                          void** object) {
-  ObjectCollection* collection = new (std::nothrow) ObjectCollection;
-  if (!collection) return E_OUTOFMEMORY;
+  ComPtr<IObjectCollection> collection;
+  HRESULT hr = NewShellObject(ShellClass::EnumerableObjectCollection, IID_IObjectCollection,
+                              collection.put_void());
   for (const StoredItem& item : removed) {
-    ShellLink* link = ShellLink::Made(item.path, item.arguments, item.title);
-    if (!link) {
-      static_cast<ObjectBase*>(collection)->Discard();
-      return E_OUTOFMEMORY;
+    ComPtr<IShellLinkW> link;
+    if (SUCCEEDED(hr)) {
+      hr = NewShellObject(ShellClass::ShellLink, IID_IShellLinkW, link.put_void());
     }
-    if (FAILED(collection->Add(static_cast<IShellLinkW*>(link)))) {
-      link->Discard();
-      static_cast<ObjectBase*>(collection)->Discard();
-      return E_OUTOFMEMORY;
+    if (SUCCEEDED(hr)) {
+      static_cast<ShellLink*>(link.get())->Set(item);
+      hr = static_cast<ObjectCollection*>(collection.get())->Add(link.get());
     }
   }
-  const HRESULT queried = collection->QueryInternal(riid, object);
-  if (FAILED(queried)) static_cast<ObjectBase*>(collection)->Discard();
-  return queried;
+  // Handed out as the stand-in's own, outside the fault plan's QueryInterface.
+  return SUCCEEDED(hr)
+             ? static_cast<ObjectCollection*>(collection.get())->QueryInternal(riid, object)
+             : hr;
 }
 
 HRESULT DestinationList::AddUserTasks(IObjectArray* entries) noexcept {

@@ -11,13 +11,17 @@ namespace corvane::standin {
 
 namespace {
 
+[[noreturn]] void Reject(const char* what, std::string_view text) {
+  std::fprintf(stderr, "corvane-shell-standin: %s \"%.*s\"\n", what, static_cast<int>(text.size()),
+               text.data());
+  std::abort();
+}
+
 Operation OperationNamed(std::string_view name) {
   for (const OperationFacts& facts : kOperations) {
     if (facts.name == name) return facts.operation;
   }
-  std::fprintf(stderr, "corvane-shell-standin: unknown fault operation \"%.*s\"\n",
-               static_cast<int>(name.size()), name.data());
-  std::abort();
+  Reject("unknown fault operation", name);
 }
 
 FaultPlan Parse(std::string_view text) {
@@ -35,9 +39,7 @@ FaultPlan Parse(std::string_view text) {
       } else if (action == "oom") {
         rule.action = FaultAction::OutOfMemory;
       } else {
-        std::fprintf(stderr, "corvane-shell-standin: unknown action in \"%.*s\"\n",
-                     static_cast<int>(entry.size()), entry.data());
-        std::abort();
+        Reject("unknown action in", entry);
       }
       entry = entry.substr(0, equals);
     }
@@ -49,9 +51,7 @@ FaultPlan Parse(std::string_view text) {
       const auto [end, error] =
           std::from_chars(number.data(), number.data() + number.size(), rule.call);
       if (error != std::errc() || end != number.data() + number.size() || rule.call == 0) {
-        std::fprintf(stderr, "corvane-shell-standin: bad call index in \"%.*s\"\n",
-                     static_cast<int>(entry.size()), entry.data());
-        std::abort();
+        Reject("bad call index in", entry);
       }
       entry = entry.substr(0, hash);
     }

@@ -49,10 +49,11 @@ HRESULT CreateShellObject(ShellClass shell_class, REFIID riid, void** object) {
   static constexpr Operation kCreation[] = {Operation::CoCreateDestinationList,
                                             Operation::CoCreateEnumerableObjectCollection,
                                             Operation::CoCreateShellLink};
-  if (const HRESULT planned = PlannedResult(kCreation[static_cast<int>(shell_class)]);
-      FAILED(planned)) {
-    return planned;
-  }
+  const HRESULT planned = PlannedResult(kCreation[static_cast<int>(shell_class)]);
+  return FAILED(planned) ? planned : NewShellObject(shell_class, riid, object);
+}
+
+HRESULT NewShellObject(ShellClass shell_class, REFIID riid, void** object) {
   return OutOfMemoryAsHresult([&] {
     ObjectBase* created = NewObject(shell_class);
     if (!created) return E_OUTOFMEMORY;

@@ -33,13 +33,10 @@ HRESULT CopyOut(const std::wstring& text, LPWSTR out, int size) noexcept {
 
 }  // namespace
 
-ShellLink* ShellLink::Made(std::wstring path, std::wstring arguments, std::wstring title) noexcept {
-  ShellLink* link = new (std::nothrow) ShellLink;
-  if (!link) return nullptr;
-  link->path_ = std::move(path);
-  link->arguments_ = std::move(arguments);
-  link->title_ = std::move(title);
-  return link;
+void ShellLink::Set(const StoredItem& item) {
+  path_ = item.path;
+  arguments_ = item.arguments;
+  title_ = item.title;
 }
 
 const ShellLink* ShellLink::Of(IUnknown* object) noexcept {

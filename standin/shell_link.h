@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/com.h"
+#include "standin/document.h"
 #include "standin/object_base.h"
 
 namespace corvane::standin {
@@ -15,8 +16,8 @@ class ShellLink final : public ObjectBase, public IShellLinkW, public IPropertyS
  public:
   CORVANE_STANDIN_IUNKNOWN
 
-  // A link made by a test, with what the tool would set; null when memory runs out.
-  static ShellLink* Made(std::wstring path, std::wstring arguments, std::wstring title) noexcept;
+  // Gives the link the path, arguments and title of `item`, as the tool's calls would.
+  void Set(const StoredItem& item);
 
   // The link behind an entry, if it is one of ours.
   static const ShellLink* Of(IUnknown* object) noexcept;

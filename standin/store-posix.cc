@@ -9,8 +9,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "standin/document.h"
@@ -65,13 +63,6 @@ bool WriteAll(int fd, std::string_view document) {
 }
 
 }  // namespace
-
-std::vector<StoredItem> FileStore::Removed() const {
-  const std::string folder = FolderOf(folder_);
-  std::ifstream file(folder + "/" + kRemovedFileName, std::ios::binary);
-  if (folder.empty() || !file) return {};
-  return ParseRemoved(std::string(std::istreambuf_iterator<char>(file), {}));
-}
 
 std::filesystem::path FileStore::ListPath() const {
   const std::string folder = FolderOf(folder_);

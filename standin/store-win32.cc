@@ -6,8 +6,6 @@
 #include <windows.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/unicode.h"
@@ -37,21 +35,6 @@ std::wstring FolderBase(const std::filesystem::path& folder) {
   return chosen + L"\\";
 }
 
-// A parent is made only when the folder's own creation finds it missing.
-bool MakeFolder(std::wstring folder) {
-  while (folder.size() > 1 && IsSeparator(folder.back())) folder.pop_back();
-  if (CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) {
-    return true;
-  }
-  const std::size_t separator = folder.find_last_of(L"\\/");
-  if (GetLastError() != ERROR_PATH_NOT_FOUND || separator == std::wstring::npos || separator == 0 ||
-      folder[separator - 1] == L':' || IsSeparator(folder[separator - 1])) {
-    return false;
-  }
-  return MakeFolder(folder.substr(0, separator)) &&
-         (CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
-}
-
 // A file of our own beside the list; the name is ours only if nobody else made it.
 HANDLE CreateTemporary(const std::wstring& base, std::wstring& path) {
   static unsigned long counter = 0;
@@ -67,14 +50,6 @@ HANDLE CreateTemporary(const std::wstring& base, std::wstring& path) {
 
 }  // namespace
 
-std::vector<StoredItem> FileStore::Removed() const {
-  const std::wstring base = FolderBase(folder_);
-  std::ifstream file(std::filesystem::path(base + WideFromUtf8(kRemovedFileName)),
-                     std::ios::binary);
-  if (base.empty() || !file) return {};
-  return ParseRemoved(std::string(std::istreambuf_iterator<char>(file), {}));
-}
-
 std::filesystem::path FileStore::ListPath() const {
   const std::wstring base = FolderBase(folder_);
   return base.empty() ? base : base + WideFromUtf8(kListFileName);
@@ -86,8 +61,11 @@ bool FileStore::Replace(const StoredList& list) {
   const std::string document = JumpListDocument(list);
   std::wstring temporary;
   HANDLE file = CreateTemporary(base, temporary);
-  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PATH_NOT_FOUND && MakeFolder(base)) {
-    file = CreateTemporary(base, temporary);
+  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PATH_NOT_FOUND) {
+    // Made with its parents, or by another commit meanwhile.
+    std::error_code error;
+    std::filesystem::create_directories(base, error);
+    if (!error) file = CreateTemporary(base, temporary);
   }
   if (file == INVALID_HANDLE_VALUE) return false;
   // A 32-bit process: the document is shorter than 4 GiB, one call's worth.

@@ -1,5 +1,8 @@
 #include "standin/store.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/unicode.h"
 #include "standin/fault_plan.h"
 #include "standin/object_base.h"
@@ -20,6 +23,14 @@ const StoredList* MemoryStore::Find(std::wstring_view app_id) const {
 void MemoryStore::Put(StoredList list) {
   std::wstring app_id = list.app_id;
   lists_.insert_or_assign(std::move(app_id), std::move(list));
+}
+
+std::vector<StoredItem> FileStore::Removed() const {
+  const std::filesystem::path list = ListPath();
+  if (list.empty()) return {};
+  std::ifstream file(list.parent_path() / kRemovedFileName, std::ios::binary);
+  if (!file) return {};
+  return ParseRemoved(std::string(std::istreambuf_iterator<char>(file), {}));
 }
 
 std::vector<StoredItem> ParseRemoved(std::string_view text) {
