@@ -24,12 +24,12 @@ bool SameButForCase(std::wstring_view a, std::wstring_view b) noexcept {
 
 // The Shell matches a removed link by its path and title without letter case, and its arguments
 // exactly.
-bool IsRemoved(const ShellLink& link, const std::vector<StoredItem>& removed) {
-  if (link.IsSeparator()) return false;
-  return std::any_of(removed.begin(), removed.end(), [&](const StoredItem& item) {
-    return SameButForCase(item.path, link.path()) && item.arguments == link.arguments() &&
-           SameButForCase(item.title, link.title());
-  });
+bool IsRemoved(const StoredItem& link, const std::vector<StoredItem>& removed) {
+  return !link.separator &&
+         std::any_of(removed.begin(), removed.end(), [&](const StoredItem& item) {
+           return SameButForCase(item.path, link.path) && item.arguments == link.arguments &&
+                  SameButForCase(item.title, link.title);
+         });
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ HRESULT DestinationList::BeginList(UINT* min_slots, REFIID riid, void** removed)
   *min_slots = 10;
   begun_ = true;
   categories_.clear();
-  tasks_.reset();
+  tasks_.clear();
   return S_OK;
 }
 
@@ -76,11 +76,12 @@ HRESULT DestinationList::AppendCategory(LPCWSTR category, IObjectArray* entries)
   if (!begun_) return E_UNEXPECTED;
   ObjectCollection* collection = OurCollection(entries);
   if (!category || !collection) return E_INVALIDARG;
-  for (const ObjectCollection::Entry& entry : collection->items()) {
-    if (entry.link && IsRemoved(*entry.link, removed_)) return E_FAIL;
-  }
   return OutOfMemoryAsHresult([&] {
-    categories_.push_back(Category{category, Snapshot(collection)});
+    StoredCategory handed{category, StoredItems(*collection)};
+    for (const StoredItem& item : handed.items) {
+      if (IsRemoved(item, removed_)) return E_FAIL;
+    }
+    categories_.push_back(std::move(handed));
     return S_OK;
   });
 }
@@ -120,25 +121,22 @@ HRESULT DestinationList::AddUserTasks(IObjectArray* entries) noexcept {
   if (!begun_) return E_UNEXPECTED;
   ObjectCollection* collection = OurCollection(entries);
   if (!collection) return E_INVALIDARG;
-  tasks_.emplace(collection);
-  return S_OK;
+  return OutOfMemoryAsHresult([&] {
+    tasks_ = StoredItems(*collection);
+    return S_OK;
+  });
 }
 
 HRESULT DestinationList::CommitList() noexcept {
   if (const HRESULT planned = PlannedResult(Operation::CommitList); FAILED(planned)) return planned;
   if (!begun_) return E_UNEXPECTED;
   const HRESULT hr = OutOfMemoryAsHresult([&] {
-    StoredList list{*app_id_, {}, tasks_ ? StoredItems(*tasks_) : std::vector<StoredItem>()};
-    list.categories.reserve(categories_.size());
-    for (const Category& category : categories_) {
-      list.categories.push_back(StoredCategory{category.name, StoredItems(category.handed)});
-    }
-    return CurrentStore().Replace(list) ? S_OK : E_FAIL;
+    return CurrentStore().Replace(StoredList{*app_id_, categories_, tasks_}) ? S_OK : E_FAIL;
   });
   if (FAILED(hr)) return hr;
   begun_ = false;
   categories_.clear();
-  tasks_.reset();
+  tasks_.clear();
   return S_OK;
 }
 
@@ -147,22 +145,18 @@ HRESULT DestinationList::AbortList() noexcept {
   if (!begun_) return E_UNEXPECTED;
   begun_ = false;
   categories_.clear();
-  tasks_.reset();
+  tasks_.clear();
   return S_OK;
 }
 
-std::vector<StoredItem> DestinationList::StoredItems(const Snapshot& snapshot) {
+std::vector<StoredItem> DestinationList::StoredItems(const ObjectCollection& collection) {
   std::vector<StoredItem> items;
-  items.reserve(snapshot.count);
-  const std::vector<ObjectCollection::Entry>& entries = snapshot.collection->items();
-  for (std::size_t i = 0; i < snapshot.count; ++i) {
-    const ShellLink* link = entries[i].link;
-    if (!link) continue;
-    if (link->IsSeparator()) {
-      items.push_back(StoredItem{true, {}, {}, {}});
-    } else {
-      items.push_back(StoredItem{false, link->path(), link->arguments(), link->title()});
-    }
+  for (const ObjectCollection::Entry& entry : collection.items()) {
+    if (!entry.link) continue;
+    items.push_back(
+        entry.link->IsSeparator()
+            ? StoredItem{true, {}, {}, {}}
+            : StoredItem{false, entry.link->path(), entry.link->arguments(), entry.link->title()});
   }
   return items;
 }
