@@ -199,17 +199,17 @@ CASES = [
     Case(name="bytes reach the Shell one character each, cut at NUL", args=["App"],
          stdin=b"item caf\xc3\xa9,p\x00hidden,a\xff,t\x01\nseparator s,with comma\n", stdout=b"",
          store=stored("App", [("caf\u00c3\u00a9", [link("p", "a\u00ff", "t\u0001")]),
-                                      ("s,with comma", [SEPARATOR])])),
+                              ("s,with comma", [SEPARATOR])])),
     Case(name="categories in code-unit order, dash as the user tasks", args=["App"],
          stdin=b"item b,p,a,1\nseparator -\nitem B,p,a,2\nitem - ,p,a,3\nitem  -,p,a,4\n"
                b"item -,p,a,5\nitem 0,p,a,6\n",
          stdout=b"",
          store=stored("App", [(" -", [link("p", "a", "4")]),
-                                      ("- ", [link("p", "a", "3")]),
-                                      ("0", [link("p", "a", "6")]),
-                                      ("B", [link("p", "a", "2")]),
-                                      ("b", [link("p", "a", "1")])],
-                              [SEPARATOR, link("p", "a", "5")])),
+                              ("- ", [link("p", "a", "3")]),
+                              ("0", [link("p", "a", "6")]),
+                              ("B", [link("p", "a", "2")]),
+                              ("b", [link("p", "a", "1")])],
+                      [SEPARATOR, link("p", "a", "5")])),
     Case(name="an id with spaces is one argument", args=["Contoso GM Readme"], stdin=b"",
          stdout=b"", store=stored("Contoso GM Readme")),
     Case(name="an empty id is one argument", args=[""], stdin=b"", stdout=b"",
@@ -234,8 +234,8 @@ CASES = [
          store=stored("\u0416\u00e9" * 64, [("A", [link("p", "a", "t")])])),
     Case(name="a device name reaches the Shell whole as an id", args=["NUL"], stdin=b"item A,p,a,t\n",
          stdout=b"", store=stored("NUL", [("A", [link("p", "a", "t")])])),
-    *[Case(name="the device name %s reaches the Shell whole as an id" % app_id, args=[app_id], stdin=b"",
-           stdout=b"", store=stored(app_id))
+    *[Case(name="the device name %s reaches the Shell whole as an id" % app_id, args=[app_id],
+           stdin=b"", stdout=b"", store=stored(app_id))
       for app_id in ["CON", "aux", "PRN", "COM1", "LPT1", "Con.x"]],
     Case(name="a commit killed before it replaces the list keeps the old one, and the next one commits",
          args=["App"], before=b'{"appid": "App", "categories": [], "tasks": []}\n',
@@ -254,7 +254,7 @@ CASES = [
          store=stored("App", [("B", [link("C:\\App\\x.exe", "-Open", "Open X")])])),
     Case(name="a later commit replaces the list", args=["App"],
          before=b'{"appid": "App", "categories": [{"name": "Old", "items": []}], '
-                        b'"tasks": []}\n',
+                b'"tasks": []}\n',
          stdin=b"item New,p,a,t\n", stdout=b"",
          store=stored("App", [("New", [link("p", "a", "t")])])),
     # The process itself.
@@ -355,5 +355,5 @@ CASES += [
               "CoCreateInstance:ShellLink#2,AddObject#2,QueryInterface:IObjectArray#1"},
          stdin=b"item A,p,a,1\nitem A,p,a,2\nitem B,p,a,3\nitem B,p,a,4\nseparator C\n",
          stdout=b"", store=stored("App", [("B", [link("p", "a", "4")]),
-                                                  ("C", [SEPARATOR])])),
+                                          ("C", [SEPARATOR])])),
 ]
