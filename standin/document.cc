@@ -22,11 +22,12 @@ void AppendString(std::wstring_view text, std::string& out) {
   out += '"';
 }
 
-void AppendItems(const std::vector<StoredItem>& items, std::string& out) {
+void AppendItems(const std::vector<StoredItem>& items, const char* indent, std::string& out) {
   out += '[';
   for (std::size_t i = 0; i < items.size(); ++i) {
     const StoredItem& item = items[i];
-    out += i == 0 ? "\n    " : ",\n    ";
+    out += i == 0 ? "\n" : ",\n";
+    out += indent;
     if (item.separator) {
       out += "{\"separator\": true}";
       continue;
@@ -52,11 +53,11 @@ std::string JumpListDocument(const StoredList& list) {
     out += i == 0 ? "\n  {\"name\": " : ",\n  {\"name\": ";
     AppendString(list.categories[i].name, out);
     out += ", \"items\": ";
-    AppendItems(list.categories[i].items, out);
+    AppendItems(list.categories[i].items, "    ", out);
     out += '}';
   }
   out += "],\n \"tasks\": ";
-  AppendItems(list.tasks, out);
+  AppendItems(list.tasks, "  ", out);
   out += "}\n";
   return out;
 }
