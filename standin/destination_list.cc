@@ -1,6 +1,7 @@
 #include "standin/destination_list.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "jumplist/shell_ids.h"
 #include "standin/fault_plan.h"
@@ -130,13 +131,14 @@ HRESULT DestinationList::AddUserTasks(IObjectArray* entries) noexcept {
 HRESULT DestinationList::CommitList() noexcept {
   if (const HRESULT planned = PlannedResult(Operation::CommitList); FAILED(planned)) return planned;
   if (!begun_) return E_UNEXPECTED;
+  // What was handed over goes to the store whether or not it takes it: the tool never commits
+  // twice, and a list left begun can still be aborted.
   const HRESULT hr = OutOfMemoryAsHresult([&] {
-    return CurrentStore().Replace(StoredList{*app_id_, categories_, tasks_}) ? S_OK : E_FAIL;
+    const StoredList list{*app_id_, std::exchange(categories_, {}), std::exchange(tasks_, {})};
+    return CurrentStore().Replace(list) ? S_OK : E_FAIL;
   });
   if (FAILED(hr)) return hr;
   begun_ = false;
-  categories_.clear();
-  tasks_.clear();
   return S_OK;
 }
 
