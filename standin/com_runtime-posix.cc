@@ -18,8 +18,8 @@ using corvane::standin::TheState;
 extern "C" {
 
 HRESULT CoInitialize(LPVOID) {
-  if (const HRESULT planned = PlannedResult(Operation::CoInitialize); FAILED(planned))
-    return planned;
+  const HRESULT planned = PlannedResult(Operation::CoInitialize);
+  if (FAILED(planned)) return planned;
   return ++TheState().apartment_depth == 1 ? S_OK : S_FALSE;
 }
 
@@ -64,7 +64,8 @@ HRESULT SHStrDupW(LPCWSTR source, LPWSTR* copy) {
   if (!copy) return E_INVALIDARG;
   *copy = nullptr;
   if (!source) return E_INVALIDARG;
-  if (const HRESULT planned = PlannedResult(Operation::SHStrDupW); FAILED(planned)) return planned;
+  const HRESULT planned = PlannedResult(Operation::SHStrDupW);
+  if (FAILED(planned)) return planned;
   return corvane::standin::OutOfMemoryAsHresult([&] {
     const std::size_t bytes = (std::wcslen(source) + 1) * sizeof(wchar_t);
     auto* block = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));

@@ -43,7 +43,8 @@ HRESULT DestinationList::QueryInternal(REFIID riid, void** object) noexcept {
 }
 
 HRESULT DestinationList::SetAppID(LPCWSTR app_id) noexcept {
-  if (const HRESULT planned = PlannedResult(Operation::SetAppID); FAILED(planned)) return planned;
+  const HRESULT planned = PlannedResult(Operation::SetAppID);
+  if (FAILED(planned)) return planned;
   if (!app_id) return E_INVALIDARG;
   return OutOfMemoryAsHresult([&] {
     app_id_ = app_id;
@@ -54,7 +55,8 @@ HRESULT DestinationList::SetAppID(LPCWSTR app_id) noexcept {
 // Without an application id there is no list to begin.
 HRESULT DestinationList::BeginList(UINT* min_slots, REFIID riid, void** removed) noexcept {
   if (removed) *removed = nullptr;
-  if (const HRESULT planned = PlannedResult(Operation::BeginList); FAILED(planned)) return planned;
+  const HRESULT planned = PlannedResult(Operation::BeginList);
+  if (FAILED(planned)) return planned;
   if (!min_slots || !removed) return E_POINTER;
   if (!app_id_) return E_UNEXPECTED;
   const HRESULT hr = OutOfMemoryAsHresult([&] {
@@ -72,8 +74,8 @@ HRESULT DestinationList::BeginList(UINT* min_slots, REFIID riid, void** removed)
 }
 
 HRESULT DestinationList::AppendCategory(LPCWSTR category, IObjectArray* entries) noexcept {
-  if (const HRESULT planned = PlannedResult(Operation::AppendCategory); FAILED(planned))
-    return planned;
+  const HRESULT planned = PlannedResult(Operation::AppendCategory);
+  if (FAILED(planned)) return planned;
   if (!begun_) return E_UNEXPECTED;
   ObjectCollection* collection = OurCollection(entries);
   if (!category || !collection) return E_INVALIDARG;
@@ -117,8 +119,8 @@ HRESULT DestinationList::NewRemovedArray(const std::vector<StoredItem>& removed,
 }
 
 HRESULT DestinationList::AddUserTasks(IObjectArray* entries) noexcept {
-  if (const HRESULT planned = PlannedResult(Operation::AddUserTasks); FAILED(planned))
-    return planned;
+  const HRESULT planned = PlannedResult(Operation::AddUserTasks);
+  if (FAILED(planned)) return planned;
   if (!begun_) return E_UNEXPECTED;
   ObjectCollection* collection = OurCollection(entries);
   if (!collection) return E_INVALIDARG;
@@ -129,7 +131,8 @@ HRESULT DestinationList::AddUserTasks(IObjectArray* entries) noexcept {
 }
 
 HRESULT DestinationList::CommitList() noexcept {
-  if (const HRESULT planned = PlannedResult(Operation::CommitList); FAILED(planned)) return planned;
+  const HRESULT planned = PlannedResult(Operation::CommitList);
+  if (FAILED(planned)) return planned;
   if (!begun_) return E_UNEXPECTED;
   // What was handed over goes to the store whether or not it takes it: the tool never commits
   // twice, and a list left begun can still be aborted.
@@ -143,7 +146,8 @@ HRESULT DestinationList::CommitList() noexcept {
 }
 
 HRESULT DestinationList::AbortList() noexcept {
-  if (const HRESULT planned = PlannedResult(Operation::AbortList); FAILED(planned)) return planned;
+  const HRESULT planned = PlannedResult(Operation::AbortList);
+  if (FAILED(planned)) return planned;
   if (!begun_) return E_UNEXPECTED;
   begun_ = false;
   categories_.clear();

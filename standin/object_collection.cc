@@ -27,7 +27,8 @@ HRESULT ObjectCollection::GetAt(UINT index, REFIID riid, void** object) noexcept
 }
 
 HRESULT ObjectCollection::AddObject(IUnknown* object) noexcept {
-  if (const HRESULT planned = PlannedResult(Operation::AddObject); FAILED(planned)) return planned;
+  const HRESULT planned = PlannedResult(Operation::AddObject);
+  if (FAILED(planned)) return planned;
   return Add(object);
 }
 

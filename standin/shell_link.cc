@@ -14,7 +14,8 @@ namespace {
 
 // The link keeps the zero-terminated string it was given, as the Shell does.
 HRESULT SetText(Operation operation, LPCWSTR text, std::wstring& field) noexcept {
-  if (const HRESULT planned = PlannedResult(operation); FAILED(planned)) return planned;
+  const HRESULT planned = PlannedResult(operation);
+  if (FAILED(planned)) return planned;
   if (!text) return E_INVALIDARG;
   return OutOfMemoryAsHresult([&] {
     field = text;
@@ -86,8 +87,8 @@ HRESULT ShellLink::GetValue(REFPROPERTYKEY key, PROPVARIANT* value) noexcept {
 }
 
 HRESULT ShellLink::SetValue(REFPROPERTYKEY key, REFPROPVARIANT value) noexcept {
-  if (const HRESULT planned = PlannedResult(Operation::PropertyStoreSetValue); FAILED(planned))
-    return planned;
+  const HRESULT planned = PlannedResult(Operation::PropertyStoreSetValue);
+  if (FAILED(planned)) return planned;
   if (IsEqualPropertyKey(key, PKEY_Title)) {
     if (value.vt != VT_LPWSTR || !value.pwszVal) return E_INVALIDARG;
     const HRESULT hr = OutOfMemoryAsHresult([&] {
@@ -103,8 +104,8 @@ HRESULT ShellLink::SetValue(REFPROPERTYKEY key, REFPROPVARIANT value) noexcept {
 }
 
 HRESULT ShellLink::Commit() noexcept {
-  if (const HRESULT planned = PlannedResult(Operation::PropertyStoreCommit); FAILED(planned))
-    return planned;
+  const HRESULT planned = PlannedResult(Operation::PropertyStoreCommit);
+  if (FAILED(planned)) return planned;
   if (pending_title_) title_ = std::exchange(pending_title_, std::nullopt);
   if (pending_separator_) separator_ = std::exchange(pending_separator_, std::nullopt);
   return S_OK;
