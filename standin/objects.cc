@@ -31,25 +31,18 @@ ObjectBase* NewObject(ShellClass shell_class) noexcept {
 }  // namespace
 
 bool ShellClassFromClsid(REFCLSID clsid, ShellClass* shell_class) {
-  if (IsEqualGUID(clsid, CLSID_DestinationList)) {
-    *shell_class = ShellClass::DestinationList;
-  } else if (IsEqualGUID(clsid, CLSID_EnumerableObjectCollection)) {
-    *shell_class = ShellClass::EnumerableObjectCollection;
-  } else if (IsEqualGUID(clsid, CLSID_ShellLink)) {
-    *shell_class = ShellClass::ShellLink;
-  } else {
-    return false;
+  for (const ShellClassFacts& facts : kShellClasses) {
+    if (!IsEqualGUID(clsid, facts.clsid)) continue;
+    *shell_class = facts.shell_class;
+    return true;
   }
-  return true;
+  return false;
 }
 
 HRESULT CreateShellObject(ShellClass shell_class, REFIID riid, void** object) {
   if (!object) return E_POINTER;
   *object = nullptr;
-  static constexpr Operation kCreation[] = {Operation::CoCreateDestinationList,
-                                            Operation::CoCreateEnumerableObjectCollection,
-                                            Operation::CoCreateShellLink};
-  const HRESULT planned = PlannedResult(kCreation[static_cast<int>(shell_class)]);
+  const HRESULT planned = PlannedResult(kShellClasses[static_cast<int>(shell_class)].creation);
   return FAILED(planned) ? planned : NewShellObject(shell_class, riid, object);
 }
 

@@ -3,11 +3,27 @@
 // runtime and the Windows in-process server; only the way they are reached differs.
 #pragma once
 
+#include "jumplist/shell_ids.h"
 #include "platform/com.h"
+#include "standin/fault_plan.h"
 
 namespace corvane::standin {
 
 enum class ShellClass { DestinationList, EnumerableObjectCollection, ShellLink };
+
+struct ShellClassFacts {
+  ShellClass shell_class;
+  const CLSID& clsid;
+  Operation creation;  // the fault plan's CoCreateInstance of the class
+};
+
+// The three classes, in the order of ShellClass.
+inline constexpr ShellClassFacts kShellClasses[] = {
+    {ShellClass::DestinationList, CLSID_DestinationList, Operation::CoCreateDestinationList},
+    {ShellClass::EnumerableObjectCollection, CLSID_EnumerableObjectCollection,
+     Operation::CoCreateEnumerableObjectCollection},
+    {ShellClass::ShellLink, CLSID_ShellLink, Operation::CoCreateShellLink},
+};
 
 // False if the class id is none of the three.
 bool ShellClassFromClsid(REFCLSID clsid, ShellClass* shell_class);
