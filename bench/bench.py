@@ -39,10 +39,13 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 EXAMPLE = os.path.join(ROOT, "examples", "readme.txt")
 APP_ID = "Contoso.Bench"
 
+sys.path.insert(0, os.path.join(ROOT, "tests"))
+from project import LIST_FILE_NAME  # noqa: E402
 
-# The store file that the stand-in writes for an application id.
-def store_file(store, app_id):
-    return os.path.join(store, app_id + ".json")
+
+# The file in which the stand-in keeps the list of a store folder.
+def store_file(store):
+    return os.path.join(store, LIST_FILE_NAME)
 
 
 def system_dlls():
@@ -141,7 +144,7 @@ def alternate(runs, commands, chunk=10):
 def check_store(store, expected):
     """The committed document must hold exactly what the input filed, or the figures mean
     nothing."""
-    with open(store_file(store, APP_ID), encoding="ascii") as f:
+    with open(store_file(store), encoding="ascii") as f:
         document = json.load(f)
     found = {c["name"]: len(c["items"]) for c in document["categories"]}
     if document["tasks"]:
@@ -177,8 +180,8 @@ def table(rows):
 
 # --- the five figures -----------------------------------------------------------------------------
 
-def stored_bytes(store, app_id):
-    with open(store_file(store, app_id), "rb") as f:
+def stored_bytes(store):
+    with open(store_file(store), "rb") as f:
         return f.read()
 
 
@@ -187,8 +190,8 @@ def small_run(exe, env, store, runs):
     app_id = "Contoso.GM.Readme.1"
     with open(EXAMPLE, "rb") as stdin:
         subprocess.run([exe, app_id], stdin=stdin, stdout=subprocess.DEVNULL, env=env, check=True)
-    document = stored_bytes(store, app_id)
-    floor = [STORE_FLOOR, store_file(store, app_id), document.decode("ascii")]
+    document = stored_bytes(store)
+    floor = [STORE_FLOOR, store_file(store), document.decode("ascii")]
     # Beside the full run, the parts of it: the same binary writing only its usage text (start-up
     # and exit), and the full run with the stand-in's commit failed (no document, no store file).
     unstored = dict(env, CORVANE_SHELL_FAIL="CommitList")
@@ -196,7 +199,7 @@ def small_run(exe, env, store, runs):
                 ([exe], EXAMPLE, env), ([exe, app_id], EXAMPLE, unstored),
                 ([EMPTY_CXX], EXAMPLE, env)]
     results = alternate(runs, commands)
-    if stored_bytes(store, app_id) != document:
+    if stored_bytes(store) != document:
         sys.exit("bench: the floor did not store the tool's document")
     (floor_time, floor_rss), (tool_time, tool_rss) = results[:2]
     rows = [["", "time", "over the floor", "peak resident"],

@@ -104,7 +104,7 @@ TEST_F(FrontEndTest, MemoryRunningOutInsideTheShellCommitsNothing) {
   for (std::size_t i = 0; i < standin::kOperationCount; ++i) {
     const auto operation = static_cast<Operation>(i);
     // Neither is a call that a run which commits makes.
-    if (operation == Operation::AbortList || operation == Operation::StoreRename) continue;
+    if (operation == Operation::AbortList || operation == Operation::StoreReplace) continue;
     const std::string plan = std::string(standin::OperationName(operation)) + "=oom";
     FailCalls(plan);
     MemoryInput input("item A,p,a,t\nseparator A\nitem -,p,a,t\nseparator -\n");

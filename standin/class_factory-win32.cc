@@ -1,5 +1,7 @@
 #include "standin/class_factory-win32.h"
 
+#include <iterator>
+
 #include "jumplist/shell_ids.h"
 #include "standin/state.h"
 
@@ -57,17 +59,11 @@ ClassFactory g_factories[] = {
     ClassFactory(ShellClass::ShellLink, &State::server_locks)};
 
 // In the order of ShellClass: what is registered in the apartment, and the cookies.
-struct Registration {
-  const CLSID& clsid;
-  ClassFactory factory;
-  DWORD cookie;
-};
-Registration g_registrations[] = {
-    {CLSID_DestinationList, {ShellClass::DestinationList, &State::registration_references}, 0},
-    {CLSID_EnumerableObjectCollection,
-     {ShellClass::EnumerableObjectCollection, &State::registration_references},
-     0},
-    {CLSID_ShellLink, {ShellClass::ShellLink, &State::registration_references}, 0}};
+ClassFactory g_registered_factories[] = {
+    ClassFactory(ShellClass::DestinationList, &State::registration_references),
+    ClassFactory(ShellClass::EnumerableObjectCollection, &State::registration_references),
+    ClassFactory(ShellClass::ShellLink, &State::registration_references)};
+DWORD g_cookies[std::size(kShellClasses)] = {};
 
 }  // namespace
 
@@ -80,10 +76,10 @@ bool ServerInUse() { return TheState().server_locks != 0; }
 HRESULT RegisterClassObjects() {
   // Still registered, unless the end of an apartment has revoked them.
   if (TheState().registration_references != 0) return S_OK;
-  for (Registration& registration : g_registrations) {
+  for (std::size_t i = 0; i < std::size(kShellClasses); ++i) {
     const HRESULT hr =
-        CoRegisterClassObject(registration.clsid, &registration.factory, CLSCTX_INPROC_SERVER,
-                              REGCLS_MULTIPLEUSE, &registration.cookie);
+        CoRegisterClassObject(kShellClasses[i].clsid, &g_registered_factories[i],
+                              CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &g_cookies[i]);
     if (FAILED(hr)) return hr;
   }
   return S_OK;
@@ -92,9 +88,9 @@ HRESULT RegisterClassObjects() {
 void RevokeClassObjects() {
   // Cookies that the end of an apartment has revoked already may have been given out anew.
   const bool registered = TheState().registration_references != 0;
-  for (Registration& registration : g_registrations) {
-    if (registered && registration.cookie) CoRevokeClassObject(registration.cookie);
-    registration.cookie = 0;
+  for (DWORD& cookie : g_cookies) {
+    if (registered && cookie) CoRevokeClassObject(cookie);
+    cookie = 0;
   }
 }
 

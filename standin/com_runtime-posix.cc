@@ -18,8 +18,8 @@ using corvane::standin::TheState;
 extern "C" {
 
 HRESULT CoInitialize(LPVOID) {
-  if (const HRESULT planned = PlannedResult(Operation::CoInitialize); FAILED(planned))
-    return planned;
+  const HRESULT planned = PlannedResult(Operation::CoInitialize);
+  if (FAILED(planned)) return planned;
   return ++TheState().apartment_depth == 1 ? S_OK : S_FALSE;
 }
 

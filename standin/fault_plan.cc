@@ -11,38 +11,17 @@ namespace corvane::standin {
 
 namespace {
 
-// In the order of Operation.
-constexpr std::string_view kOperations[] = {
-    "CoInitialize",
-    "CoCreateInstance:DestinationList",
-    "CoCreateInstance:EnumerableObjectCollection",
-    "CoCreateInstance:ShellLink",
-    "SetAppID",
-    "BeginList",
-    "AppendCategory",
-    "AddUserTasks",
-    "CommitList",
-    "AddObject",
-    "SetPath",
-    "SetArguments",
-    "SetValue",
-    "Commit",
-    "SHStrDupW",
-    "QueryInterface:IPropertyStore",
-    "QueryInterface:IObjectArray",
-    "QueryInterface:IShellLinkW",
-    "Store:Rename",
-    "AbortList",
-};
-static_assert(sizeof kOperations / sizeof kOperations[0] == kOperationCount);
+[[noreturn]] void Reject(const char* what, std::string_view text) {
+  std::fprintf(stderr, "corvane-shell-standin: %s \"%.*s\"\n", what, static_cast<int>(text.size()),
+               text.data());
+  std::abort();
+}
 
 Operation OperationNamed(std::string_view name) {
-  for (std::size_t i = 0; i < kOperationCount; ++i) {
-    if (kOperations[i] == name) return static_cast<Operation>(i);
+  for (const OperationFacts& facts : kOperations) {
+    if (facts.name == name) return facts.operation;
   }
-  std::fprintf(stderr, "corvane-shell-standin: unknown fault operation \"%.*s\"\n",
-               static_cast<int>(name.size()), name.data());
-  std::abort();
+  Reject("unknown fault operation", name);
 }
 
 FaultPlan Parse(std::string_view text) {
@@ -60,9 +39,7 @@ FaultPlan Parse(std::string_view text) {
       } else if (action == "oom") {
         rule.action = FaultAction::OutOfMemory;
       } else {
-        std::fprintf(stderr, "corvane-shell-standin: unknown action in \"%.*s\"\n",
-                     static_cast<int>(entry.size()), entry.data());
-        std::abort();
+        Reject("unknown action in", entry);
       }
       entry = entry.substr(0, equals);
     }
@@ -74,9 +51,7 @@ FaultPlan Parse(std::string_view text) {
       const auto [end, error] =
           std::from_chars(number.data(), number.data() + number.size(), rule.call);
       if (error != std::errc() || end != number.data() + number.size() || rule.call == 0) {
-        std::fprintf(stderr, "corvane-shell-standin: bad call index in \"%.*s\"\n",
-                     static_cast<int>(entry.size()), entry.data());
-        std::abort();
+        Reject("bad call index in", entry);
       }
       entry = entry.substr(0, hash);
     }
@@ -97,13 +72,9 @@ FaultPlan& CurrentPlan() {
 
 }  // namespace
 
-std::string_view OperationName(Operation operation) {
-  return kOperations[static_cast<std::size_t>(operation)];
-}
-
 HRESULT PlannedResult(Operation operation) {
   FaultPlan& plan = CurrentPlan();
-  const unsigned long call = ++plan.calls[static_cast<std::size_t>(operation)];
+  const CallIndex call = ++plan.calls[static_cast<std::size_t>(operation)];
   for (const FaultRule& rule : plan.rules) {
     if (rule.operation != operation || (rule.call != 0 && rule.call != call)) continue;
     switch (rule.action) {
@@ -121,7 +92,7 @@ HRESULT PlannedResult(Operation operation) {
 
 void SetFaultPlan(std::string_view text) { CurrentPlan() = Parse(text); }
 
-unsigned long CallCount(Operation operation) {
+CallIndex CallCount(Operation operation) {
   return CurrentPlan().calls[static_cast<std::size_t>(operation)];
 }
 

@@ -29,20 +29,14 @@ ULONG ObjectBase::ReleaseCount() noexcept {
   State& state = TheState();
   --state.live_objects;
   DropContents();
-  if (!InArena()) {
-    next_released_ = state.released_objects;
-    state.released_objects = this;
-  }
+  next_released_ = state.released_objects;
+  state.released_objects = this;
   return 0;
 }
 
 void ObjectBase::Discard() noexcept {
   --TheState().live_objects;
-  if (InArena()) {
-    this->~ObjectBase();
-  } else {
-    delete this;
-  }
+  delete this;
 }
 
 void ObjectBase::FreeReleased() noexcept {

@@ -12,15 +12,13 @@ namespace corvane::standin {
 // Writes the reason to standard error and aborts: a fault of the caller that no HRESULT can carry.
 [[noreturn]] void Die(const char* what) noexcept;
 
-// While one exists, whatever is allocated is the stand-in's own, made for a call of the tool: a
-// test that fails the tool's own allocations must tell these apart and leave them alone.
-class ShellOwnAllocations {
+// Marks the stretch in which the stand-in works for a call of the tool (see AtWorkForTheTool).
+class WorkForTheTool {
  public:
-  ShellOwnAllocations() noexcept { ++TheState().shell_own_allocations_depth; }
-  ~ShellOwnAllocations() { --TheState().shell_own_allocations_depth; }
-  ShellOwnAllocations(const ShellOwnAllocations&) = delete;
-  ShellOwnAllocations& operator=(const ShellOwnAllocations&) = delete;
-  static bool Active() noexcept { return TheState().shell_own_allocations_depth > 0; }
+  WorkForTheTool() noexcept { ++TheState().work_for_the_tool_depth; }
+  ~WorkForTheTool() { --TheState().work_for_the_tool_depth; }
+  WorkForTheTool(const WorkForTheTool&) = delete;
+  WorkForTheTool& operator=(const WorkForTheTool&) = delete;
 };
 
 // Runs `work`, which returns an HRESULT, and answers E_OUTOFMEMORY if it runs out of memory: no
@@ -29,7 +27,7 @@ class ShellOwnAllocations {
 // that work through here, so that this is the one place that knows it.
 template <class Work>
 HRESULT OutOfMemoryAsHresult(Work&& work) noexcept {
-  const ShellOwnAllocations marked;
+  const WorkForTheTool marked;
   try {
     return work();
   } catch (const std::bad_alloc&) {
@@ -51,18 +49,16 @@ class ObjectBase {
   // Hands out `riid` without touching the fault plan.
   virtual HRESULT QueryInternal(REFIID riid, void** object) noexcept = 0;
 
-  // Frees the objects released so far that are not in the link arena.
+  // Frees the objects released so far.
   static void FreeReleased() noexcept;
 
  protected:
   // Lets go of what the object holds (references to other objects among it) at its last Release.
   virtual void DropContents() noexcept = 0;
 
-  // Objects in the arena have nothing to destroy and go with it; the others are deleted one by one.
-  virtual bool InArena() const noexcept { return false; }
-
+  // Hands `pointer` out through `object` with a reference of its own, as QueryInterface does.
   template <class Interface>
-  HRESULT Hand(Interface* pointer, void** object) noexcept {
+  HRESULT HandOutReference(Interface* pointer, void** object) noexcept {
     AddRefCount();
     *object = pointer;
     return S_OK;

@@ -5,7 +5,6 @@
 #include <new>
 
 #include "jumplist/shell_ids.h"
-#include "standin/arena.h"
 #include "standin/destination_list.h"
 #include "standin/fault_plan.h"
 #include "standin/object_base.h"
@@ -24,7 +23,7 @@ ObjectBase* NewObject(ShellClass shell_class) noexcept {
     case ShellClass::EnumerableObjectCollection:
       return new (std::nothrow) ObjectCollection;
     case ShellClass::ShellLink:
-      return ShellLink::New();
+      return new (std::nothrow) ShellLink;
   }
   return nullptr;
 }
@@ -32,28 +31,22 @@ ObjectBase* NewObject(ShellClass shell_class) noexcept {
 }  // namespace
 
 bool ShellClassFromClsid(REFCLSID clsid, ShellClass* shell_class) {
-  if (IsEqualGUID(clsid, CLSID_DestinationList)) {
-    *shell_class = ShellClass::DestinationList;
-  } else if (IsEqualGUID(clsid, CLSID_EnumerableObjectCollection)) {
-    *shell_class = ShellClass::EnumerableObjectCollection;
-  } else if (IsEqualGUID(clsid, CLSID_ShellLink)) {
-    *shell_class = ShellClass::ShellLink;
-  } else {
-    return false;
+  for (const ShellClassFacts& facts : kShellClasses) {
+    if (!IsEqualGUID(clsid, facts.clsid)) continue;
+    *shell_class = facts.shell_class;
+    return true;
   }
-  return true;
+  return false;
 }
 
 HRESULT CreateShellObject(ShellClass shell_class, REFIID riid, void** object) {
   if (!object) return E_POINTER;
   *object = nullptr;
-  static constexpr Operation kCreation[] = {Operation::CoCreateDestinationList,
-                                            Operation::CoCreateEnumerableObjectCollection,
-                                            Operation::CoCreateShellLink};
-  if (const HRESULT planned = PlannedResult(kCreation[static_cast<int>(shell_class)]);
-      FAILED(planned)) {
-    return planned;
-  }
+  const HRESULT planned = PlannedResult(kShellClasses[static_cast<int>(shell_class)].creation);
+  return FAILED(planned) ? planned : NewShellObject(shell_class, riid, object);
+}
+
+HRESULT NewShellObject(ShellClass shell_class, REFIID riid, void** object) {
   return OutOfMemoryAsHresult([&] {
     ObjectBase* created = NewObject(shell_class);
     if (!created) return E_OUTOFMEMORY;
@@ -78,10 +71,6 @@ void EndOfApartment() {
   FreeReleasedObjects();
 }
 
-void FreeReleasedObjects() {
-  ObjectBase::FreeReleased();
-  // Links still referenced live on in the arena; it goes once nothing is.
-  if (TheState().live_objects == 0) g_link_arena.FreeAll();
-}
+void FreeReleasedObjects() { ObjectBase::FreeReleased(); }
 
 }  // namespace corvane::standin

@@ -3,11 +3,27 @@
 // runtime and the Windows in-process server; only the way they are reached differs.
 #pragma once
 
+#include "jumplist/shell_ids.h"
 #include "platform/com.h"
+#include "standin/fault_plan.h"
 
 namespace corvane::standin {
 
 enum class ShellClass { DestinationList, EnumerableObjectCollection, ShellLink };
+
+struct ShellClassFacts {
+  ShellClass shell_class;
+  const CLSID& clsid;
+  Operation creation;  // the fault plan's CoCreateInstance of the class
+};
+
+// The three classes, in the order of ShellClass.
+inline constexpr ShellClassFacts kShellClasses[] = {
+    {ShellClass::DestinationList, CLSID_DestinationList, Operation::CoCreateDestinationList},
+    {ShellClass::EnumerableObjectCollection, CLSID_EnumerableObjectCollection,
+     Operation::CoCreateEnumerableObjectCollection},
+    {ShellClass::ShellLink, CLSID_ShellLink, Operation::CoCreateShellLink},
+};
 
 // False if the class id is none of the three.
 bool ShellClassFromClsid(REFCLSID clsid, ShellClass* shell_class);
@@ -15,6 +31,9 @@ bool ShellClassFromClsid(REFCLSID clsid, ShellClass* shell_class);
 // Creates an object and returns its `riid` interface, as CoCreateInstance would: this is the
 // tool's creation call, so the fault plan applies. `*object` is null on failure.
 HRESULT CreateShellObject(ShellClass shell_class, REFIID riid, void** object);
+
+// The same without the fault plan, for objects that the stand-in makes for itself.
+HRESULT NewShellObject(ShellClass shell_class, REFIID riid, void** object);
 
 // Writes one line to standard error if objects are still referenced (and, on hosts whose task
 // memory is ours, blocks still allocated), then frees the memory of released objects.

@@ -1,10 +1,16 @@
 """The project's own facts that tests hold the builds against: where its sources are, the version
 that project(VERSION) in CMakeLists.txt gives, the release's folder name, the licence's
-copyright line, and the DLLs a Windows program of the project may import."""
+copyright line, the DLLs a Windows program of the project may import, and the files of a store
+folder that hold the stand-in's list and the removed links a test sets."""
 import os
 import re
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# The stand-in keeps one list per store folder, in this file (kListFileName in standin/store.h),
+# and reads the links the user removed from the other (kRemovedFileName).
+LIST_FILE_NAME = "jumplist.json"
+REMOVED_FILE_NAME = "removed.txt"
 
 
 def project_version():

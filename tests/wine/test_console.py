@@ -9,7 +9,7 @@ import time
 
 import pytest
 
-from project import unknown_command_tail
+from project import LIST_FILE_NAME, unknown_command_tail
 
 # The answer to "bogus" as the pane shows it: without its tabs and trailing blanks.
 UNKNOWN_ANSWER = ["Unknown command: bogus"] + [
@@ -115,6 +115,6 @@ def test_typed_at_wines_console(build, standin, tmp_path, request, steps, ending
             pane.wait_for(lambda: "ended with" in pane.screen(), "the program's end", end_timeout)
     finally:
         pane.close()
-    path = store / "App.json"
+    path = store / LIST_FILE_NAME
     stored = json.loads(path.read_bytes().decode("ascii")) if path.exists() else None
     assert stored == expected, "the stored list"
