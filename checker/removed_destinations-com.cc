@@ -67,7 +67,7 @@ bool QueryRemovedDestinations(const std::wstring& app_id, std::vector<RemovedLin
   for (UINT i = 0; i < count; ++i) {
     RemovedLink link;
     // An entry that is no readable link (a removed item, not a link) cannot match a line.
-    if (ReadLink(*removed, i, link)) links.push_back(std::move(link));
+    if (ReadLink(*removed.get(), i, link)) links.push_back(std::move(link));
   }
   return true;
 }

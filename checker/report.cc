@@ -24,8 +24,8 @@ void WriteItemText(const RecordedItem& item, TextOutput& output) {
   if (item.separator) {
     line += "separator";
   } else {
-    line += "link " + Quoted(item.title) + " runs " + Quoted(item.path) + " with " +
-            Quoted(item.arguments);
+    line += "link " + Quoted(ShellText(item.title)) + " runs " + Quoted(ShellText(item.path)) +
+            " with " + Quoted(ShellText(item.arguments));
   }
   if (!item.shown) line += " (cut: beyond the slots)";
   Put(output, line);
@@ -34,7 +34,7 @@ void WriteItemText(const RecordedItem& item, TextOutput& output) {
 void WriteText(const Report& report, TextOutput& output) {
   Put(output, report.file + ": the list as corvane will commit it");
   for (const RecordedCategory& category : report.list.categories) {
-    Put(output, "category " + Quoted(category.name));
+    Put(output, "category " + Quoted(ShellText(category.name)));
     for (const RecordedItem& item : category.items) WriteItemText(item, output);
   }
   if (!report.list.tasks.empty()) {
@@ -67,9 +67,9 @@ void WriteItemJson(JsonWriter& json, const RecordedItem& item) {
     json.Key("separator");
     json.Bool(true);
   } else {
-    json.Member("path", VisibleText(item.path));
-    json.Member("arguments", VisibleText(item.arguments));
-    json.Member("title", VisibleText(item.title));
+    json.Member("path", VisibleText(ShellText(item.path)));
+    json.Member("arguments", VisibleText(ShellText(item.arguments)));
+    json.Member("title", VisibleText(ShellText(item.title)));
   }
   json.Member("line", item.line);
   json.Key("shown");
@@ -95,7 +95,7 @@ void WriteJson(const Report& report, TextOutput& output) {
   json.BeginArray();
   for (const RecordedCategory& category : report.list.categories) {
     json.BeginObject();
-    json.Member("name", VisibleText(category.name));
+    json.Member("name", VisibleText(ShellText(category.name)));
     json.Key("items");
     json.BeginArray();
     for (const RecordedItem& item : category.items) WriteItemJson(json, item);

@@ -64,15 +64,16 @@ class Drawing {
     body_ += "<g class=\"link" + cut + "\"><rect class=\"icon\" x=\"" +
              std::to_string(kMargin + 4) + "\" y=\"" + std::to_string(y_ - 21) +
              "\" width=\"14\" height=\"14\" rx=\"2\"/><text x=\"" + std::to_string(kMargin + 28) +
-             "\" y=\"" + std::to_string(y_ - 9) + "\">" + Escaped(VisibleText(item.title)) +
-             "</text>";
+             "\" y=\"" + std::to_string(y_ - 9) + "\">" +
+             Escaped(VisibleText(ShellText(item.title))) + "</text>";
     if (!item.shown) {
       body_ += "<line class=\"strike\" x1=\"" + std::to_string(kMargin + 24) + "\" y1=\"" +
                std::to_string(y_ - 14) + "\" x2=\"" + std::to_string(kWidth - kMargin) +
                "\" y2=\"" + std::to_string(y_ - 14) + "\"/>";
     }
-    body_ += "<title>line " + std::to_string(item.line) + ": " + Escaped(VisibleText(item.path)) +
-             " " + Escaped(VisibleText(item.arguments)) +
+    body_ += "<title>line " + std::to_string(item.line) + ": " +
+             Escaped(VisibleText(ShellText(item.path))) + " " +
+             Escaped(VisibleText(ShellText(item.arguments))) +
              (item.shown ? "" : " (cut: beyond the slots)") + "</title></g>\n";
   }
 
@@ -136,7 +137,7 @@ std::string DrawMenu(const Report& report) {
   for (const RecordedCategory& category : report.list.categories) {
     bool any_shown = false;
     for (const RecordedItem& item : category.items) any_shown = any_shown || item.shown;
-    drawing.Header(VisibleText(category.name) + (any_shown ? "" : " (cut)"));
+    drawing.Header(VisibleText(ShellText(category.name)) + (any_shown ? "" : " (cut)"));
     for (const RecordedItem& item : category.items) drawing.Item(item);
   }
   if (!report.list.tasks.empty()) {
