@@ -109,9 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "item  A,C:\\a, b,c \nseparator -\n",
                  {{"blank-at-end", 1}, {"blank-at-end", 1}, {"blank-at-end", 1}}},
         RuleCase{"near miss blank: inside a field", "item Readme List,C:\\a b.exe,x y,t u\n", {}},
-        RuleCase{"quote in a path",
-                 "item A,\"C:\\a b.exe\",b,c\n",
-                 {{"relative-path", 1}, {"quote-in-path", 1}}},
+        RuleCase{"quote in a path", "item A,\"C:\\a b.exe\",b,c\n", {{"quote-in-path", 1}}},
         RuleCase{"near miss quote: in the arguments", "item A,C:\\a.exe,\"b c\",t\n", {}},
         RuleCase{
             "path of 260", "item A,C:\\" + std::string(257, 'p') + ",b,c\n", {{"long-path", 1}}},

@@ -100,7 +100,10 @@ void CheckLink(ProblemList& problems, const RecordedItem& item) {
   CheckField(problems, item.line, "path", item.path);
   CheckField(problems, item.line, "arguments", item.arguments);
   CheckField(problems, item.line, "title", item.title);
-  if (!IsAbsolutePath(item.path)) {
+  // A quoted path has a problem of its own; whether it is absolute is judged without the quotes.
+  std::wstring unquoted = item.path;
+  std::erase(unquoted, L'"');
+  if (!IsAbsolutePath(unquoted)) {
     problems.Add(rule::kRelativePath, item.line,
                  "the path " + Quoted(item.path) +
                      " is not absolute: the Shell resolves it when the link is made, against "
@@ -197,7 +200,7 @@ void MarkSlots(ProblemList& problems, std::vector<RecordedCategory>& categories,
   }
   if (cut.empty()) return;
   std::string message = std::to_string(links) + " destinations in the custom categories, and the " +
-                        "menu shows " + std::to_string(slots) + " by default: cut are";
+                        "menu shows " + std::to_string(slots) + ": cut are";
   constexpr std::size_t kNamed = 10;
   for (std::size_t i = 0; i < cut.size() && i < kNamed; ++i) {
     message += (i == 0 ? " " : ", ") + Quoted(cut[i]->title) + " (line " +

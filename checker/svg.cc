@@ -13,7 +13,7 @@ constexpr int kMargin = 12;
 constexpr int kHeaderHeight = 30;
 constexpr int kRowHeight = 28;
 constexpr int kSeparatorHeight = 11;
-constexpr int kFooterHeight = 44;
+constexpr int kFooterHeight = 60;
 
 // The visible text has no control characters left, which XML 1.0 could not hold.
 std::string Escaped(std::string_view text) {
@@ -118,9 +118,11 @@ class Drawing {
     svg += "<text class=\"footer\" x=\"" + std::to_string(kMargin) + "\" y=\"" +
            std::to_string(footer_top + 34) + "\">" + std::to_string(shown) + " of " +
            std::to_string(links) + " destinations shown (" + std::to_string(report.options.slots) +
-           " slots), " + std::to_string(report.list.tasks.size()) + " task entries; " +
-           std::to_string(counts[2]) + " errors, " + std::to_string(counts[1]) + " warnings, " +
-           std::to_string(counts[0]) + " notes</text>\n";
+           " slots), " + std::to_string(report.list.tasks.size()) + " task entries</text>\n";
+    svg += "<text class=\"footer\" x=\"" + std::to_string(kMargin) + "\" y=\"" +
+           std::to_string(footer_top + 51) + "\">" + std::to_string(counts[2]) + " errors, " +
+           std::to_string(counts[1]) + " warnings, " + std::to_string(counts[0]) +
+           " notes</text>\n";
     svg += "</svg>\n";
     return svg;
   }
