@@ -232,3 +232,23 @@ def test_generated_lists_match_the_tool(seed, host, build, store):
     stdin = generated_input(seed)
     checked, _ = checked_list(host, build, stdin)
     assert checked == committed(host, store, "App", stdin)
+
+
+def rule_ids_in_help(host, build):
+    _, out, _ = checker(host, build, ["--help"])
+    rules = out.decode("utf-8").split("Rules:\n", 1)[1]
+    return [line.split()[0] for line in rules.splitlines()]
+
+
+def test_the_docs_and_the_man_page_list_every_rule(host, build):
+    ids = rule_ids_in_help(host, build)
+    assert len(ids) >= 20
+    with open(os.path.join(ROOT, "docs", "checker.md"), encoding="utf-8") as f:
+        rules = f.read().split("\n## Rules\n", 1)[1]
+    documented = [line.split("|")[1].strip().strip("`") for line in rules.splitlines()
+                  if line.startswith("| `")]
+    assert documented == ids
+    with open(os.path.join(ROOT, "checker", "corvane-check.1"), encoding="utf-8") as f:
+        page = f.read()
+    listed = page.split(".SH RULES\n", 1)[1].split("\n.B", 1)[0].replace("\n", " ")
+    assert [name.strip(" .") for name in listed.split(",")] == ids
