@@ -10,7 +10,6 @@ namespace corvane {
 
 namespace {
 
-
 // Lines go out unflushed, a list's report at once; WriteReport flushes at the end.
 void Put(TextOutput& output, std::string_view line) {
   output.Write(line);
