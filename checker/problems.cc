@@ -128,9 +128,16 @@ void CheckLink(ProblemList& problems, const RecordedItem& item) {
 void CheckDuplicates(ProblemList& problems, const std::vector<RecordedItem>& items,
                      std::string_view where) {
   struct LinkHash {
+    // FNV-1a over the code units of the three fields, with a separator between them: cheaper
+    // than hashing their bytes, and every line of a large list passes here.
     std::size_t operator()(const RecordedItem* item) const {
-      const std::hash<std::wstring> hash;
-      return hash(item->path) ^ (hash(item->arguments) * 3) ^ (hash(item->title) * 7);
+      std::size_t hash = 2166136261u;
+      for (const std::wstring* field : {&item->path, &item->arguments, &item->title}) {
+        for (const wchar_t unit : *field)
+          hash = (hash ^ static_cast<std::size_t>(unit)) * 16777619u;
+        hash = (hash ^ 0x10000u) * 16777619u;
+      }
+      return hash;
     }
   };
   struct LinkEqual {

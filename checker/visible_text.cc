@@ -1,56 +1,82 @@
 #include "checker/visible_text.h"
 
-#include "platform/unicode.h"
-
 namespace corvane {
 
-void AppendVisible(char32_t c, std::string& out) {
-  if (c < 0x20 || c == 0x7F) {
-    const char32_t picture = c == 0x7F ? 0x2421 : 0x2400 + c;
-    out.push_back(static_cast<char>(0xE0 | (picture >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((picture >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (picture & 0x3F)));
-  } else if (c >= 0x80 && c < 0xA0) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    out += "\\x";
-    out.push_back(kHex[c >> 4]);
-    out.push_back(kHex[c & 0xF]);
-  } else if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
+namespace {
+
+// The longest form of one UTF-16 unit: \xNN, or three bytes of UTF-8 (a surrogate pair makes four
+// bytes of two units).
+constexpr std::size_t kMostBytesPerUnit = 4;
+
+char* PutUtf8(char32_t c, char* out) {
+  if (c < 0x80) {
+    *out++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (c >> 6));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *out++ = static_cast<char>(0xE0 | (c >> 12));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   } else {
-    const wchar_t unit = static_cast<wchar_t>(c);
-    out += Utf8FromWide(std::wstring_view(&unit, 1));
+    *out++ = static_cast<char>(0xF0 | (c >> 18));
+    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   }
+  return out;
+}
+
+// One character that is not a surrogate, in its visible form.
+char* PutVisible(char32_t c, char* out) {
+  if (c < 0x20) return PutUtf8(0x2400 + c, out);
+  if (c == 0x7F) return PutUtf8(0x2421, out);
+  if (c >= 0x80 && c < 0xA0) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    *out++ = '\\';
+    *out++ = 'x';
+    *out++ = kHex[c >> 4];
+    *out++ = kHex[c & 0xF];
+    return out;
+  }
+  return PutUtf8(c, out);
+}
+
+bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c < 0xDC00; }
+bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c < 0xE000; }
+
+}  // namespace
+
+void AppendVisible(char32_t c, std::string& out) {
+  char bytes[kMostBytesPerUnit];
+  out.append(bytes, static_cast<std::size_t>(PutVisible(c, bytes) - bytes));
+}
+
+void AppendVisibleText(std::wstring_view text, std::string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + kMostBytesPerUnit * text.size());
+  char* next = out.data() + start;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<char32_t>(static_cast<char16_t>(text[i]));
+    if (c >= 0x20 && c < 0x7F) {
+      *next++ = static_cast<char>(c);
+    } else if (IsHighSurrogate(c) && i + 1 < text.size() &&
+               IsLowSurrogate(static_cast<char16_t>(text[i + 1]))) {
+      const auto low = static_cast<char32_t>(static_cast<char16_t>(text[++i]));
+      next = PutUtf8(0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00), next);
+    } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+      next = PutUtf8(0xFFFD, next);
+    } else {
+      next = PutVisible(c, next);
+    }
+  }
+  out.resize(static_cast<std::size_t>(next - out.data()));
 }
 
 std::string VisibleText(std::wstring_view text) {
   std::string out;
   AppendVisibleText(text, out);
   return out;
-}
-
-void AppendVisibleText(std::wstring_view text, std::string& out) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    const bool plain = i < text.size() && text[i] >= 0x20 && text[i] < 0x7F;
-    if (plain) continue;
-    if (i > start) {
-      // A run of printable ASCII goes over in one step.
-      const std::size_t at = out.size();
-      out.resize(at + (i - start));
-      for (std::size_t j = start; j < i; ++j) out[at + (j - start)] = static_cast<char>(text[j]);
-    }
-    if (i == text.size()) break;
-    const auto c = static_cast<char32_t>(static_cast<char16_t>(text[i]));
-    const bool high_surrogate = c >= 0xD800 && c < 0xDC00;
-    if (high_surrogate && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-      out += Utf8FromWide(text.substr(i, 2));
-      ++i;
-    } else {
-      AppendVisible(c, out);
-    }
-    start = i + 1;
-  }
 }
 
 std::string VisibleBytes(std::string_view bytes) {
