@@ -6,6 +6,28 @@
 
 namespace corvane {
 
+std::wstring_view TextArena::Keep(std::wstring_view text) {
+  if (text.empty()) return {};
+  if (text.size() > room_) {
+    const bool own_block = text.size() > kBlockUnits;
+    const std::size_t size = own_block ? text.size() : kBlockUnits;
+    blocks_.push_back(std::unique_ptr<wchar_t[]>(new wchar_t[size]));
+    wchar_t* block = blocks_.back().get();
+    if (own_block) {
+      // A text larger than a block gets one of its own; the current block keeps its room.
+      std::copy(text.begin(), text.end(), block);
+      return std::wstring_view(block, text.size());
+    }
+    next_ = block;
+    room_ = size;
+  }
+  std::copy(text.begin(), text.end(), next_);
+  const std::wstring_view kept(next_, text.size());
+  next_ += text.size();
+  room_ -= text.size();
+  return kept;
+}
+
 RecordedItem& ListRecorder::NewItem(std::wstring_view category) {
   if (category == UserTasksCategory) return list_.tasks.emplace_back();
   auto found = index_.find(category);
@@ -20,9 +42,9 @@ void ListRecorder::FileLink(LineNumber line, std::wstring_view category, const s
                             const std::wstring& arguments, const std::wstring& title) {
   RecordedItem& item = NewItem(category);
   item.line = line;
-  item.path = path;
-  item.arguments = arguments;
-  item.title = title;
+  item.path = list_.text.Keep(path);
+  item.arguments = list_.text.Keep(arguments);
+  item.title = list_.text.Keep(title);
 }
 
 void ListRecorder::FileSeparator(LineNumber line, std::wstring_view category) {

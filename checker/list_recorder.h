@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,12 +19,26 @@ inline std::wstring_view ShellText(std::wstring_view field) {
   return field.substr(0, field.find(L'\0'));
 }
 
+// Keeps the text of every entry in a few large blocks, so that a list of a million lines costs a
+// few allocations rather than three for each line; what it handed out stays where it is.
+class TextArena {
+ public:
+  std::wstring_view Keep(std::wstring_view text);
+
+ private:
+  static constexpr std::size_t kBlockUnits = 1 << 18;
+  std::vector<std::unique_ptr<wchar_t[]>> blocks_;
+  wchar_t* next_ = nullptr;
+  std::size_t room_ = 0;
+};
+
 struct RecordedItem {
   LineNumber line = 0;
   bool separator = false;
-  std::wstring path;
-  std::wstring arguments;
-  std::wstring title;
+  // Views into the list's arena.
+  std::wstring_view path;
+  std::wstring_view arguments;
+  std::wstring_view title;
   // False where the slot limit cuts the entry from the menu.
   bool shown = true;
 };
@@ -42,6 +57,7 @@ struct RecordedMalformed {
 
 // The list as committed: the custom categories in commit order, then the user tasks.
 struct RecordedList {
+  TextArena text;
   std::vector<RecordedCategory> categories;
   std::vector<RecordedItem> tasks;
   std::vector<RecordedMalformed> malformed;

@@ -104,7 +104,7 @@ void CheckLink(ProblemList& problems, const RecordedItem& item) {
   const bool quoted = item.path.find(L'"') != std::wstring::npos;
   std::wstring unquoted;
   if (quoted) {
-    unquoted = item.path;
+    unquoted.assign(item.path);
     std::erase(unquoted, L'"');
   }
   if (!IsAbsolutePath(quoted ? std::wstring_view(unquoted) : std::wstring_view(item.path))) {
@@ -132,9 +132,8 @@ void CheckDuplicates(ProblemList& problems, const std::vector<RecordedItem>& ite
     // than hashing their bytes, and every line of a large list passes here.
     std::size_t operator()(const RecordedItem* item) const {
       std::size_t hash = 2166136261u;
-      for (const std::wstring* field : {&item->path, &item->arguments, &item->title}) {
-        for (const wchar_t unit : *field)
-          hash = (hash ^ static_cast<std::size_t>(unit)) * 16777619u;
+      for (const std::wstring_view field : {item->path, item->arguments, item->title}) {
+        for (const wchar_t unit : field) hash = (hash ^ static_cast<std::size_t>(unit)) * 16777619u;
         hash = (hash ^ 0x10000u) * 16777619u;
       }
       return hash;
