@@ -34,6 +34,8 @@ EXAMPLE = os.path.join(ROOT, "examples", "readme.txt")
 APP_ID = "Contoso.Bench"
 
 sys.path.insert(0, os.path.join(ROOT, "tests", "wine"))
+sys.path.insert(0, os.path.join(ROOT, "tests"))
+from project import LIST_FILE_NAME  # noqa: E402
 from system_dlls import SYSTEM_DLLS  # noqa: E402
 
 
@@ -127,7 +129,7 @@ def alternate(runs, commands, chunk=10):
 def check_store(store, expected):
     """The committed document must hold exactly what the input filed, or the figures mean
     nothing."""
-    with open(os.path.join(store, APP_ID + ".json"), encoding="ascii") as f:
+    with open(os.path.join(store, LIST_FILE_NAME), encoding="ascii") as f:
         document = json.load(f)
     found = {c["name"]: len(c["items"]) for c in document["categories"]}
     if document["tasks"]:
@@ -233,7 +235,7 @@ PHASES = [
     ("handing categories over", ["DestinationList::AppendCategory",
                                  "DestinationList::AddUserTasks"]),
     ("committing (document)", ["DestinationList::CommitList"]),
-    ("writing the store", ["corvane::standin::ReplaceStoreFile"]),
+    ("writing the store", ["corvane::standin::FileStore::Replace"]),
     ("releasing references", ["corvane::JumpListBuilder::~JumpListBuilder"]),
     ("freeing objects", ["corvane::standin::EndOfApartment"]),
     ("the command loop", ["corvane::RunCommandLoop"]),

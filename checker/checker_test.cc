@@ -296,19 +296,14 @@ TEST(GithubForm, EscapesColonAndCommaInProperties) {
   EXPECT_NE(run.output.find("a%2Cb%3Ac.txt,line=1,"), std::string::npos) << run.output;
 }
 
-// The stand-in keeps the removed destinations that a test writes into removed.txt in its store.
+// The stand-in serves the removed destinations that a test sets.
 class RemovedTest : public testing::ShellFixture {};
 
 TEST_F(RemovedTest, ReadsTheRemovedLinksAndMatchesPathAndTitleWithoutCase) {
-  {
-    std::ofstream removed(std::filesystem::path(store_) / "removed.txt", std::ios::binary);
-    removed << "C:\\Tools\\Tool.exe\t--open\topen\n";
-  }
+  memory_store_.SetRemoved({{false, L"C:\\Tools\\Tool.exe", L"--open", L"open"}});
   std::vector<RemovedLink> links;
   std::string error;
-  if (!QueryRemovedDestinations(L"App", links, error) || links.empty()) {
-    GTEST_SKIP() << "this stand-in serves no removed destinations (removed.txt in its store)";
-  }
+  ASSERT_TRUE(QueryRemovedDestinations(L"App", links, error)) << error;
   ASSERT_EQ(links.size(), 1u);
   EXPECT_EQ(links[0].path, L"C:\\Tools\\Tool.exe");
   EXPECT_EQ(links[0].arguments, L"--open");

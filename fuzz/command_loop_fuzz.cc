@@ -8,14 +8,13 @@
 // a few bytes, as a pipe may deliver it, again ending at the end of the input; both runs must
 // answer and store the same bytes. The third run reads the same small pieces but ends in a read
 // error, over a list stored before it: unless an "exit" line or a Ctrl-Z ended the run first, that
-// list must be left byte for byte. After each run no object may be referenced and no task memory
+// list must be left as it was. After each run no object may be referenced and no task memory
 // allocated, and the first two must store a list unless the plan failed one of the calls that open
 // or commit it. The lists are kept in memory (the stand-in's MemoryStore); the fault sweep and the
 // end-to-end table cover the file store.
 //
 // Without a fault plan, the checker reads the same input too, through the same command loop; the
-// list it says will be committed, written as the stand-in's document, must be the stored one byte
-// for byte.
+// list it says will be committed must be the stored one, item for item.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -52,10 +51,10 @@ corvane::standin::MemoryStore& Lists() {
 
 struct Run {
   std::string output;
-  std::optional<std::string> stored;
+  std::optional<corvane::standin::StoredList> stored;
 };
 
-constexpr std::string_view kEarlierList = "the list stored before the run\n";
+const corvane::standin::StoredList kEarlierList{kAppId, {{L"stored before the run", {}}}, {}};
 
 // `block` bytes at most in each read; once the bytes are out, every read returns `at_end`.
 // `over_earlier_list` stores kEarlierList before the run; otherwise the run starts on an empty
@@ -63,7 +62,7 @@ constexpr std::string_view kEarlierList = "the list stored before the run\n";
 Run RunTool(std::string_view plan, std::string_view input, std::size_t block, long at_end,
             bool over_earlier_list = false) {
   Lists().Clear();
-  if (over_earlier_list) Lists().Put(kAppId, kEarlierList);
+  if (over_earlier_list) Lists().Put(kEarlierList);
   corvane::standin::ResetState(&Lists());
   corvane::standin::SetFaultPlan(plan);
 
@@ -80,32 +79,34 @@ Run RunTool(std::string_view plan, std::string_view input, std::size_t block, lo
   if (held.task_memory_blocks != 0) Fail("task memory still allocated");
 
   Run run{output.text(), std::nullopt};
-  if (const std::string* stored = Lists().Find(kAppId)) run.stored = *stored;
+  if (const corvane::standin::StoredList* stored = Lists().Find(kAppId)) run.stored = *stored;
   if (Lists().size() != (run.stored ? 1u : 0u)) Fail("the store holds a list it should not");
+  if (run.stored && run.stored->app_id != kAppId) Fail("the stored list is not the application's");
   return run;
 }
 
 // The checker's list for `input`, as the stand-in would store it.
-std::string CheckedDocument(std::string_view input) {
+corvane::standin::StoredList CheckedList(std::string_view input) {
   corvane::testing::MemoryInput raw{std::string(input)};
   static std::optional<corvane::TextModeInput> text;
   text.emplace(raw, /*ends_at_ctrl_z=*/true);
   const corvane::ReadList read = corvane::ReadListThroughCommandLoop(*text);
   text.reset();
-  const auto item_view = [](const corvane::RecordedItem& item) {
-    return corvane::standin::ItemView{item.separator, corvane::ShellText(item.path),
-                                      corvane::ShellText(item.arguments),
-                                      corvane::ShellText(item.title)};
+  const auto stored_item = [](const corvane::RecordedItem& item) {
+    return corvane::standin::StoredItem{item.separator, std::wstring(corvane::ShellText(item.path)),
+                                        std::wstring(corvane::ShellText(item.arguments)),
+                                        std::wstring(corvane::ShellText(item.title))};
   };
-  std::vector<corvane::standin::CategoryView> categories;
+  corvane::standin::StoredList list{kAppId, {}, {}};
   for (const corvane::RecordedCategory& category : read.list.categories) {
-    corvane::standin::CategoryView& view = categories.emplace_back();
-    view.name = corvane::ShellText(category.name);
-    for (const corvane::RecordedItem& item : category.items) view.items.push_back(item_view(item));
+    corvane::standin::StoredCategory& stored = list.categories.emplace_back();
+    stored.name = corvane::ShellText(category.name);
+    for (const corvane::RecordedItem& item : category.items) {
+      stored.items.push_back(stored_item(item));
+    }
   }
-  std::vector<corvane::standin::ItemView> tasks;
-  for (const corvane::RecordedItem& item : read.list.tasks) tasks.push_back(item_view(item));
-  return corvane::standin::JumpListDocument(kAppId, categories, tasks);
+  for (const corvane::RecordedItem& item : read.list.tasks) list.tasks.push_back(stored_item(item));
+  return list;
 }
 
 // Whether a run over `input` read as a pipe ends before it needs a read past the input's end: at a
@@ -124,20 +125,10 @@ bool EndsWithinTheInput(std::string_view input) {
   return false;
 }
 
-// The calls made once per run, whose failure leaves no list to commit or none stored.
+// A plan that fails the one call of an operation made once per run to open or commit the list.
 bool PlanPreventsCommit(Operation operation, unsigned call) {
-  if (call > 1) return false;
-  switch (operation) {
-    case Operation::CoInitialize:
-    case Operation::CoCreateDestinationList:
-    case Operation::SetAppID:
-    case Operation::BeginList:
-    case Operation::CommitList:
-    case Operation::StoreRename:
-      return true;
-    default:
-      return false;
-  }
+  return call <= 1 &&
+         corvane::standin::kOperations[static_cast<std::size_t>(operation)].once_per_run;
 }
 
 }  // namespace
@@ -147,8 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string plan;
   std::optional<Operation> operation;
   unsigned call = 0;
-  constexpr auto kOperations = static_cast<unsigned>(Operation::kCount);
-  if (size >= 2 && data[0] < kOperations) {
+  if (size >= 2 && data[0] < corvane::standin::kOperationCount) {
     operation = static_cast<Operation>(data[0]);
     call = data[1];
     plan = std::string(corvane::standin::OperationName(*operation));
@@ -160,10 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!whole.stored && !(operation && PlanPreventsCommit(*operation, call))) {
     Fail("no list was stored");
   }
-  if (whole.stored && whole.stored->rfind("{\n  \"appid\": \"Fuzz.App\",\n", 0) != 0) {
-    Fail("the stored list is not the application's");
-  }
-  if (!operation && whole.stored && CheckedDocument(input) != *whole.stored) {
+  if (!operation && whole.stored && CheckedList(input) != *whole.stored) {
     Fail("the checker's list is not the one the tool stored");
   }
   const Run pieces = RunTool(plan, input, 7, 0);
@@ -172,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Run failed = RunTool(plan, input, 7, -1, /*over_earlier_list=*/true);
   if (!EndsWithinTheInput(input)) {
     if (failed.stored != kEarlierList) Fail("a read error changed the stored list");
-  } else if (failed.stored != pieces.stored.value_or(std::string(kEarlierList))) {
+  } else if (failed.stored != pieces.stored.value_or(kEarlierList)) {
     Fail("the run that ended before its read error stored another list");
   }
   return 0;

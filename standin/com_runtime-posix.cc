@@ -12,13 +12,14 @@
 #include "standin/state.h"
 
 using corvane::standin::Operation;
-using corvane::standin::ShouldFail;
+using corvane::standin::PlannedResult;
 using corvane::standin::TheState;
 
 extern "C" {
 
 HRESULT CoInitialize(LPVOID) {
-  if (ShouldFail(Operation::CoInitialize)) return E_FAIL;
+  if (const HRESULT planned = PlannedResult(Operation::CoInitialize); FAILED(planned))
+    return planned;
   return ++TheState().apartment_depth == 1 ? S_OK : S_FALSE;
 }
 
@@ -63,7 +64,7 @@ HRESULT SHStrDupW(LPCWSTR source, LPWSTR* copy) {
   if (!copy) return E_INVALIDARG;
   *copy = nullptr;
   if (!source) return E_INVALIDARG;
-  if (ShouldFail(Operation::SHStrDupW)) return E_FAIL;
+  if (const HRESULT planned = PlannedResult(Operation::SHStrDupW); FAILED(planned)) return planned;
   return corvane::standin::OutOfMemoryAsHresult([&] {
     const std::size_t bytes = (std::wcslen(source) + 1) * sizeof(wchar_t);
     auto* block = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));

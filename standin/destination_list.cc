@@ -1,7 +1,10 @@
 #include "standin/destination_list.h"
 
+#include <algorithm>
+
 #include "jumplist/shell_ids.h"
 #include "standin/fault_plan.h"
+#include "standin/objects.h"
 #include "standin/store.h"
 
 namespace corvane::standin {
@@ -12,17 +15,34 @@ ObjectCollection* OurCollection(IObjectArray* entries) noexcept {
   return entries ? dynamic_cast<ObjectCollection*>(entries) : nullptr;
 }
 
+// Letter case is told apart only in ASCII, the same on both hosts.
+bool SameButForCase(std::wstring_view a, std::wstring_view b) noexcept {
+  const auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&](wchar_t x, wchar_t y) { return lower(x) == lower(y); });
+}
+
+// The Shell matches a removed link by its path and title without letter case, and its arguments
+// exactly.
+bool IsRemoved(const StoredItem& link, const std::vector<StoredItem>& removed) {
+  return !link.separator &&
+         std::any_of(removed.begin(), removed.end(), [&](const StoredItem& item) {
+           return SameButForCase(item.path, link.path) && item.arguments == link.arguments &&
+                  SameButForCase(item.title, link.title);
+         });
+}
+
 }  // namespace
 
 HRESULT DestinationList::QueryInternal(REFIID riid, void** object) noexcept {
   if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ICustomDestinationList)) {
-    return Hand(static_cast<ICustomDestinationList*>(this), object);
+    return HandOutReference(static_cast<ICustomDestinationList*>(this), object);
   }
   return E_NOINTERFACE;
 }
 
 HRESULT DestinationList::SetAppID(LPCWSTR app_id) noexcept {
-  if (ShouldFail(Operation::SetAppID)) return E_FAIL;
+  if (const HRESULT planned = PlannedResult(Operation::SetAppID); FAILED(planned)) return planned;
   if (!app_id) return E_INVALIDARG;
   return OutOfMemoryAsHresult([&] {
     app_id_ = app_id;
@@ -33,87 +53,112 @@ HRESULT DestinationList::SetAppID(LPCWSTR app_id) noexcept {
 // Without an application id there is no list to begin.
 HRESULT DestinationList::BeginList(UINT* min_slots, REFIID riid, void** removed) noexcept {
   if (removed) *removed = nullptr;
-  if (ShouldFail(Operation::BeginList)) return E_FAIL;
+  if (const HRESULT planned = PlannedResult(Operation::BeginList); FAILED(planned)) return planned;
   if (!min_slots || !removed) return E_POINTER;
   if (!app_id_) return E_UNEXPECTED;
   const HRESULT hr = OutOfMemoryAsHresult([&] {
-    ObjectBase* empty = new (std::nothrow) ObjectCollection;
-    if (!empty) return E_OUTOFMEMORY;
-    const HRESULT queried = empty->QueryInternal(riid, removed);
-    if (FAILED(queried)) empty->Discard();
-    return queried;
+    std::vector<StoredItem> read = CurrentStore().Removed();
+    const HRESULT made = NewRemovedArray(read, riid, removed);
+    if (SUCCEEDED(made)) removed_ = std::move(read);
+    return made;
   });
   if (FAILED(hr)) return hr;
   *min_slots = 10;
   begun_ = true;
   categories_.clear();
-  tasks_.reset();
+  tasks_.clear();
   return S_OK;
 }
 
 HRESULT DestinationList::AppendCategory(LPCWSTR category, IObjectArray* entries) noexcept {
-  if (ShouldFail(Operation::AppendCategory)) return E_FAIL;
+  if (const HRESULT planned = PlannedResult(Operation::AppendCategory); FAILED(planned))
+    return planned;
   if (!begun_) return E_UNEXPECTED;
   ObjectCollection* collection = OurCollection(entries);
   if (!category || !collection) return E_INVALIDARG;
   return OutOfMemoryAsHresult([&] {
-    categories_.push_back(Category{category, Snapshot(collection)});
+    StoredCategory handed{category, StoredItems(*collection)};
+    for (const StoredItem& item : handed.items) {
+      if (IsRemoved(item, removed_)) return E_FAIL;
+    }
+    categories_.push_back(std::move(handed));
     return S_OK;
   });
 }
 
+HRESULT DestinationList::GetRemovedDestinations(REFIID riid, void** object) noexcept {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (!app_id_) return E_UNEXPECTED;
+  return OutOfMemoryAsHresult(
+      [&] { return NewRemovedArray(CurrentStore().Removed(), riid, object); });
+}
+
+HRESULT DestinationList::NewRemovedArray(const std::vector<StoredItem>& removed, REFIID riid,
+                                         void** object) {
+  ComPtr<IObjectCollection> collection;
+  HRESULT hr = NewShellObject(ShellClass::EnumerableObjectCollection, IID_IObjectCollection,
+                              collection.put_void());
+  for (const StoredItem& item : removed) {
+    ComPtr<IShellLinkW> link;
+    if (SUCCEEDED(hr)) {
+      hr = NewShellObject(ShellClass::ShellLink, IID_IShellLinkW, link.put_void());
+    }
+    if (SUCCEEDED(hr)) {
+      static_cast<ShellLink*>(link.get())->Set(item);
+      hr = static_cast<ObjectCollection*>(collection.get())->Add(link.get());
+    }
+  }
+  // Handed out as the stand-in's own, outside the fault plan's QueryInterface.
+  return SUCCEEDED(hr)
+             ? static_cast<ObjectCollection*>(collection.get())->QueryInternal(riid, object)
+             : hr;
+}
+
 HRESULT DestinationList::AddUserTasks(IObjectArray* entries) noexcept {
-  if (ShouldFail(Operation::AddUserTasks)) return E_FAIL;
+  if (const HRESULT planned = PlannedResult(Operation::AddUserTasks); FAILED(planned))
+    return planned;
   if (!begun_) return E_UNEXPECTED;
   ObjectCollection* collection = OurCollection(entries);
   if (!collection) return E_INVALIDARG;
-  tasks_.emplace(collection);
-  return S_OK;
+  return OutOfMemoryAsHresult([&] {
+    tasks_ = StoredItems(*collection);
+    return S_OK;
+  });
 }
 
 HRESULT DestinationList::CommitList() noexcept {
-  if (ShouldFail(Operation::CommitList)) return E_FAIL;
+  if (const HRESULT planned = PlannedResult(Operation::CommitList); FAILED(planned)) return planned;
   if (!begun_) return E_UNEXPECTED;
   const HRESULT hr = OutOfMemoryAsHresult([&] {
-    std::vector<CategoryView> categories;
-    categories.reserve(categories_.size());
-    for (const Category& category : categories_) {
-      categories.push_back(CategoryView{category.name, Views(category.entries)});
-    }
-    const std::vector<ItemView> tasks = tasks_ ? Views(*tasks_) : std::vector<ItemView>();
-    return CurrentStore().Replace(*app_id_, JumpListDocument(*app_id_, categories, tasks)) ? S_OK
-                                                                                           : E_FAIL;
+    return CurrentStore().Replace(StoredList{*app_id_, categories_, tasks_}) ? S_OK : E_FAIL;
   });
   if (FAILED(hr)) return hr;
   begun_ = false;
   categories_.clear();
-  tasks_.reset();
+  tasks_.clear();
   return S_OK;
 }
 
 HRESULT DestinationList::AbortList() noexcept {
-  if (ShouldFail(Operation::AbortList)) return E_FAIL;
+  if (const HRESULT planned = PlannedResult(Operation::AbortList); FAILED(planned)) return planned;
   if (!begun_) return E_UNEXPECTED;
   begun_ = false;
   categories_.clear();
-  tasks_.reset();
+  tasks_.clear();
   return S_OK;
 }
 
-std::vector<ItemView> DestinationList::Views(const Snapshot& snapshot) {
-  std::vector<ItemView> views;
-  views.reserve(snapshot.count);
-  const std::vector<ObjectCollection::Entry>& items = snapshot.entries->items();
-  for (std::size_t i = 0; i < snapshot.count; ++i) {
-    const ShellLink* link = items[i].link;
-    if (!link) continue;
-    if (link->IsSeparator()) {
-      views.push_back(ItemView{true, {}, {}, {}});
-    } else {
-      views.push_back(ItemView{false, link->path(), link->arguments(), link->title()});
-    }
+std::vector<StoredItem> DestinationList::StoredItems(const ObjectCollection& collection) {
+  std::vector<StoredItem> items;
+  for (const ObjectCollection::Entry& entry : collection.items()) {
+    if (!entry.link) continue;
+    items.push_back(
+        entry.link->IsSeparator()
+            ? StoredItem{true, {}, {}, {}}
+            : StoredItem{false, entry.link->path(), entry.link->arguments(), entry.link->title()});
   }
-  return views;
+  return items;
 }
 
 }  // namespace corvane::standin

@@ -2,13 +2,11 @@
 // since BeginList and writes them to the store at CommitList.
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/com.h"
-#include "platform/com_ptr.h"
 #include "standin/document.h"
 #include "standin/object_base.h"
 #include "standin/object_collection.h"
@@ -31,42 +29,31 @@ class DestinationList final : public ObjectBase, public ICustomDestinationList {
   HRESULT STDMETHODCALLTYPE AppendKnownCategory(KNOWNDESTCATEGORY) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDMETHODCALLTYPE GetRemovedDestinations(REFIID, void** object) noexcept override {
-    if (object) *object = nullptr;
-    return E_NOTIMPL;
-  }
+  // The links the user removed (the store's), as IShellLinkW objects; needs SetAppID only.
+  HRESULT STDMETHODCALLTYPE GetRemovedDestinations(REFIID riid, void** object) noexcept override;
   HRESULT STDMETHODCALLTYPE DeleteList(LPCWSTR) noexcept override { return E_NOTIMPL; }
   // Ends the list begun without writing anything: the stored list stays as it was.
   HRESULT STDMETHODCALLTYPE AbortList() noexcept override;
 
  private:
-  // The entries of a collection as they were handed over. A collection only grows, so its first
-  // `count` entries stay what they were, and holding the collection holds them.
-  struct Snapshot {
-    explicit Snapshot(ObjectCollection* of) noexcept : entries(of), count(of->items().size()) {
-      collection.copy_from(static_cast<IObjectCollection*>(of));
-    }
-    ComPtr<IObjectCollection> collection;
-    const ObjectCollection* entries;
-    std::size_t count;
-  };
-
-  struct Category {
-    std::wstring name;
-    Snapshot entries;
-  };
-
-  static std::vector<ItemView> Views(const Snapshot& snapshot);
+  // The links of a collection as the store keeps them, copied when they are handed over, as the
+  // Shell reads them then; entries that are not our links are left out.
+  static std::vector<StoredItem> StoredItems(const ObjectCollection& collection);
 
   void DropContents() noexcept override {
     categories_.clear();
-    tasks_.reset();
+    tasks_.clear();
   }
+
+  // A collection of the removed links, handed out as `riid`; `removed` is what was read.
+  HRESULT NewRemovedArray(const std::vector<StoredItem>& removed, REFIID riid, void** object);
 
   std::optional<std::wstring> app_id_;
   bool begun_ = false;
-  std::vector<Category> categories_;
-  std::optional<Snapshot> tasks_;
+  std::vector<StoredCategory> categories_;
+  std::vector<StoredItem> tasks_;
+  // The removed links as BeginList read them: a category holding one of them is refused.
+  std::vector<StoredItem> removed_;
 };
 
 }  // namespace corvane::standin

@@ -11,38 +11,17 @@ namespace corvane::standin {
 
 namespace {
 
-// In the order of Operation.
-constexpr std::string_view kOperations[] = {
-    "CoInitialize",
-    "CoCreateInstance:DestinationList",
-    "CoCreateInstance:EnumerableObjectCollection",
-    "CoCreateInstance:ShellLink",
-    "SetAppID",
-    "BeginList",
-    "AppendCategory",
-    "AddUserTasks",
-    "CommitList",
-    "AddObject",
-    "SetPath",
-    "SetArguments",
-    "SetValue",
-    "Commit",
-    "SHStrDupW",
-    "QueryInterface:IPropertyStore",
-    "QueryInterface:IObjectArray",
-    "QueryInterface:IShellLinkW",
-    "Store:Rename",
-    "AbortList",
-};
-static_assert(sizeof kOperations / sizeof kOperations[0] == kOperationCount);
+[[noreturn]] void Reject(const char* what, std::string_view text) {
+  std::fprintf(stderr, "corvane-shell-standin: %s \"%.*s\"\n", what, static_cast<int>(text.size()),
+               text.data());
+  std::abort();
+}
 
 Operation OperationNamed(std::string_view name) {
-  for (std::size_t i = 0; i < kOperationCount; ++i) {
-    if (kOperations[i] == name) return static_cast<Operation>(i);
+  for (const OperationFacts& facts : kOperations) {
+    if (facts.name == name) return facts.operation;
   }
-  std::fprintf(stderr, "corvane-shell-standin: unknown fault operation \"%.*s\"\n",
-               static_cast<int>(name.size()), name.data());
-  std::abort();
+  Reject("unknown fault operation", name);
 }
 
 FaultPlan Parse(std::string_view text) {
@@ -52,14 +31,16 @@ FaultPlan Parse(std::string_view text) {
     std::string_view entry = text.substr(0, comma);
     text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
     if (entry.empty()) continue;
-    FaultRule rule{Operation::kCount, 0, false};
+    FaultRule rule{Operation::kCount, 0, FaultAction::Fail};
     if (const std::size_t equals = entry.find('='); equals != std::string_view::npos) {
-      if (entry.substr(equals + 1) != "exit") {
-        std::fprintf(stderr, "corvane-shell-standin: unknown action in \"%.*s\"\n",
-                     static_cast<int>(entry.size()), entry.data());
-        std::abort();
+      const std::string_view action = entry.substr(equals + 1);
+      if (action == "exit") {
+        rule.action = FaultAction::Exit;
+      } else if (action == "oom") {
+        rule.action = FaultAction::OutOfMemory;
+      } else {
+        Reject("unknown action in", entry);
       }
-      rule.exit = true;
       entry = entry.substr(0, equals);
     }
     const std::size_t hash = entry.find('#');
@@ -70,9 +51,7 @@ FaultPlan Parse(std::string_view text) {
       const auto [end, error] =
           std::from_chars(number.data(), number.data() + number.size(), rule.call);
       if (error != std::errc() || end != number.data() + number.size() || rule.call == 0) {
-        std::fprintf(stderr, "corvane-shell-standin: bad call index in \"%.*s\"\n",
-                     static_cast<int>(entry.size()), entry.data());
-        std::abort();
+        Reject("bad call index in", entry);
       }
       entry = entry.substr(0, hash);
     }
@@ -93,24 +72,27 @@ FaultPlan& CurrentPlan() {
 
 }  // namespace
 
-std::string_view OperationName(Operation operation) {
-  return kOperations[static_cast<std::size_t>(operation)];
-}
-
-bool ShouldFail(Operation operation) {
+HRESULT PlannedResult(Operation operation) {
   FaultPlan& plan = CurrentPlan();
-  const unsigned long call = ++plan.calls[static_cast<std::size_t>(operation)];
+  const CallIndex call = ++plan.calls[static_cast<std::size_t>(operation)];
   for (const FaultRule& rule : plan.rules) {
     if (rule.operation != operation || (rule.call != 0 && rule.call != call)) continue;
-    if (rule.exit) EndAsKilled();
-    return true;
+    switch (rule.action) {
+      case FaultAction::Exit:
+        EndAsKilled();
+      case FaultAction::OutOfMemory:
+        return E_OUTOFMEMORY;
+      case FaultAction::Fail:
+        break;
+    }
+    return E_FAIL;
   }
-  return false;
+  return S_OK;
 }
 
 void SetFaultPlan(std::string_view text) { CurrentPlan() = Parse(text); }
 
-unsigned long CallCount(Operation operation) {
+CallIndex CallCount(Operation operation) {
   return CurrentPlan().calls[static_cast<std::size_t>(operation)];
 }
 

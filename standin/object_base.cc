@@ -29,20 +29,14 @@ ULONG ObjectBase::ReleaseCount() noexcept {
   State& state = TheState();
   --state.live_objects;
   DropContents();
-  if (!InArena()) {
-    next_released_ = state.released_objects;
-    state.released_objects = this;
-  }
+  next_released_ = state.released_objects;
+  state.released_objects = this;
   return 0;
 }
 
 void ObjectBase::Discard() noexcept {
   --TheState().live_objects;
-  if (InArena()) {
-    this->~ObjectBase();
-  } else {
-    delete this;
-  }
+  delete this;
 }
 
 void ObjectBase::FreeReleased() noexcept {
@@ -56,11 +50,11 @@ void ObjectBase::FreeReleased() noexcept {
 
 namespace {
 
-bool QueryFails(REFIID riid) noexcept {
-  if (IsEqualIID(riid, IID_IPropertyStore)) return ShouldFail(Operation::QueryPropertyStore);
-  if (IsEqualIID(riid, IID_IObjectArray)) return ShouldFail(Operation::QueryObjectArray);
-  if (IsEqualIID(riid, IID_IShellLinkW)) return ShouldFail(Operation::QueryShellLinkW);
-  return false;
+HRESULT PlannedQueryResult(REFIID riid) noexcept {
+  if (IsEqualIID(riid, IID_IPropertyStore)) return PlannedResult(Operation::QueryPropertyStore);
+  if (IsEqualIID(riid, IID_IObjectArray)) return PlannedResult(Operation::QueryObjectArray);
+  if (IsEqualIID(riid, IID_IShellLinkW)) return PlannedResult(Operation::QueryShellLinkW);
+  return S_OK;
 }
 
 }  // namespace
@@ -68,7 +62,7 @@ bool QueryFails(REFIID riid) noexcept {
 HRESULT PublicQuery(ObjectBase& object, REFIID riid, void** result) noexcept {
   if (!result) return E_POINTER;
   *result = nullptr;
-  if (QueryFails(riid)) return E_FAIL;
+  if (const HRESULT planned = PlannedQueryResult(riid); FAILED(planned)) return planned;
   return object.QueryInternal(riid, result);
 }
 

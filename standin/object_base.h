@@ -12,15 +12,13 @@ namespace corvane::standin {
 // Writes the reason to standard error and aborts: a fault of the caller that no HRESULT can carry.
 [[noreturn]] void Die(const char* what) noexcept;
 
-// Marks the stretch in which the stand-in works for a call of the tool, so that a test that fails
-// the tool's own allocations can tell the stand-in's apart and leave them alone.
-class ShellWork {
+// Marks the stretch in which the stand-in works for a call of the tool (see AtWorkForTheTool).
+class WorkForTheTool {
  public:
-  ShellWork() noexcept { ++TheState().shell_work_depth; }
-  ~ShellWork() { --TheState().shell_work_depth; }
-  ShellWork(const ShellWork&) = delete;
-  ShellWork& operator=(const ShellWork&) = delete;
-  static bool Underway() noexcept { return TheState().shell_work_depth > 0; }
+  WorkForTheTool() noexcept { ++TheState().work_for_the_tool_depth; }
+  ~WorkForTheTool() { --TheState().work_for_the_tool_depth; }
+  WorkForTheTool(const WorkForTheTool&) = delete;
+  WorkForTheTool& operator=(const WorkForTheTool&) = delete;
 };
 
 // Runs `work`, which returns an HRESULT, and answers E_OUTOFMEMORY if it runs out of memory: no
@@ -29,7 +27,7 @@ class ShellWork {
 // that work through here, so that this is the one place that knows it.
 template <class Work>
 HRESULT OutOfMemoryAsHresult(Work&& work) noexcept {
-  const ShellWork marked;
+  const WorkForTheTool marked;
   try {
     return work();
   } catch (const std::bad_alloc&) {
@@ -51,18 +49,16 @@ class ObjectBase {
   // Hands out `riid` without touching the fault plan.
   virtual HRESULT QueryInternal(REFIID riid, void** object) noexcept = 0;
 
-  // Frees the objects released so far that are not in the link arena.
+  // Frees the objects released so far.
   static void FreeReleased() noexcept;
 
  protected:
   // Lets go of what the object holds (references to other objects among it) at its last Release.
   virtual void DropContents() noexcept = 0;
 
-  // Objects in the arena have nothing to destroy and go with it; the others are deleted one by one.
-  virtual bool InArena() const noexcept { return false; }
-
+  // Hands `pointer` out through `object` with a reference of its own, as QueryInterface does.
   template <class Interface>
-  HRESULT Hand(Interface* pointer, void** object) noexcept {
+  HRESULT HandOutReference(Interface* pointer, void** object) noexcept {
     AddRefCount();
     *object = pointer;
     return S_OK;

@@ -8,7 +8,7 @@ namespace corvane::standin {
 HRESULT ObjectCollection::QueryInternal(REFIID riid, void** object) noexcept {
   if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IObjectArray) ||
       IsEqualIID(riid, IID_IObjectCollection)) {
-    return Hand(static_cast<IObjectCollection*>(this), object);
+    return HandOutReference(static_cast<IObjectCollection*>(this), object);
   }
   return E_NOINTERFACE;
 }
@@ -27,7 +27,11 @@ HRESULT ObjectCollection::GetAt(UINT index, REFIID riid, void** object) noexcept
 }
 
 HRESULT ObjectCollection::AddObject(IUnknown* object) noexcept {
-  if (ShouldFail(Operation::AddObject)) return E_FAIL;
+  if (const HRESULT planned = PlannedResult(Operation::AddObject); FAILED(planned)) return planned;
+  return Add(object);
+}
+
+HRESULT ObjectCollection::Add(IUnknown* object) noexcept {
   if (!object) return E_INVALIDARG;
   return OutOfMemoryAsHresult([&] {
     items_.emplace_back(object);

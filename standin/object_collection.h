@@ -31,6 +31,8 @@ class ObjectCollection final : public ObjectBase, public IObjectCollection {
   HRESULT STDMETHODCALLTYPE GetCount(UINT* count) noexcept override;
   HRESULT STDMETHODCALLTYPE GetAt(UINT index, REFIID riid, void** object) noexcept override;
   HRESULT STDMETHODCALLTYPE AddObject(IUnknown* object) noexcept override;
+  // AddObject for the stand-in's own use, outside the fault plan.
+  HRESULT Add(IUnknown* object) noexcept;
   HRESULT STDMETHODCALLTYPE AddFromArray(IObjectArray*) noexcept override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE RemoveObjectAt(UINT) noexcept override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE Clear() noexcept override { return E_NOTIMPL; }

@@ -5,7 +5,6 @@
 #include <new>
 
 #include "jumplist/shell_ids.h"
-#include "standin/arena.h"
 #include "standin/destination_list.h"
 #include "standin/fault_plan.h"
 #include "standin/object_base.h"
@@ -24,7 +23,7 @@ ObjectBase* NewObject(ShellClass shell_class) noexcept {
     case ShellClass::EnumerableObjectCollection:
       return new (std::nothrow) ObjectCollection;
     case ShellClass::ShellLink:
-      return ShellLink::New();
+      return new (std::nothrow) ShellLink;
   }
   return nullptr;
 }
@@ -50,7 +49,11 @@ HRESULT CreateShellObject(ShellClass shell_class, REFIID riid, void** object) {
   static constexpr Operation kCreation[] = {Operation::CoCreateDestinationList,
                                             Operation::CoCreateEnumerableObjectCollection,
                                             Operation::CoCreateShellLink};
-  if (ShouldFail(kCreation[static_cast<int>(shell_class)])) return E_FAIL;
+  const HRESULT planned = PlannedResult(kCreation[static_cast<int>(shell_class)]);
+  return FAILED(planned) ? planned : NewShellObject(shell_class, riid, object);
+}
+
+HRESULT NewShellObject(ShellClass shell_class, REFIID riid, void** object) {
   return OutOfMemoryAsHresult([&] {
     ObjectBase* created = NewObject(shell_class);
     if (!created) return E_OUTOFMEMORY;
@@ -75,10 +78,6 @@ void EndOfApartment() {
   FreeReleasedObjects();
 }
 
-void FreeReleasedObjects() {
-  ObjectBase::FreeReleased();
-  // Links still referenced live on in the arena; it goes once nothing is.
-  if (TheState().live_objects == 0) g_link_arena.FreeAll();
-}
+void FreeReleasedObjects() { ObjectBase::FreeReleased(); }
 
 }  // namespace corvane::standin

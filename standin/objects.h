@@ -16,6 +16,9 @@ bool ShellClassFromClsid(REFCLSID clsid, ShellClass* shell_class);
 // tool's creation call, so the fault plan applies. `*object` is null on failure.
 HRESULT CreateShellObject(ShellClass shell_class, REFIID riid, void** object);
 
+// The same without the fault plan, for objects that the stand-in makes for itself.
+HRESULT NewShellObject(ShellClass shell_class, REFIID riid, void** object);
+
 // Writes one line to standard error if objects are still referenced (and, on hosts whose task
 // memory is ours, blocks still allocated), then frees the memory of released objects.
 void EndOfApartment();

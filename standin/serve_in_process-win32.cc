@@ -35,10 +35,11 @@ class InitializeSpy final : public IInitializeSpy {
 
   HRESULT STDMETHODCALLTYPE PreInitialize(DWORD, DWORD) noexcept override { return S_OK; }
   HRESULT STDMETHODCALLTYPE PostInitialize(HRESULT result, DWORD, DWORD) noexcept override {
-    if (!ShouldFail(Operation::CoInitialize)) return result;
+    const HRESULT planned = PlannedResult(Operation::CoInitialize);
+    if (SUCCEEDED(planned)) return result;
     // The caller sees a failure and will not leave the apartment, so it is left here.
     if (SUCCEEDED(result)) CoUninitialize();
-    return E_FAIL;
+    return planned;
   }
   HRESULT STDMETHODCALLTYPE PreUninitialize(DWORD) noexcept override { return S_OK; }
   HRESULT STDMETHODCALLTYPE PostUninitialize(DWORD) noexcept override { return S_OK; }
@@ -51,7 +52,7 @@ class MallocSpy final : public IMallocSpy {
   CORVANE_STATIC_IUNKNOWN(IMallocSpy)
 
   SIZE_T STDMETHODCALLTYPE PreAlloc(SIZE_T size) noexcept override {
-    failing_ = ShouldFail(Operation::SHStrDupW);
+    failing_ = FAILED(PlannedResult(Operation::SHStrDupW));
     return size;
   }
   // A null block fails the allocation; the block the runtime made is left to it.

@@ -1,6 +1,5 @@
-// The shell stand-in as an in-process COM server: the DLL's exports. The COM runtime lets go of
-// the DLL when the apartment ends (or the process does), and that is where the stand-in's
-// apartment ends too.
+// The shell stand-in as an in-process COM server: the DLL's exports. The stand-in's apartment
+// ends with the caller's last CoUninitialize, or when the runtime lets go of the DLL.
 #include <windows.h>
 
 #include "standin/class_factory-win32.h"
@@ -8,6 +7,48 @@
 #include "standin/state.h"
 
 using corvane::standin::ShellClass;
+
+namespace {
+
+// Sees the caller's last CoUninitialize, the end of the apartment the stand-in's objects live in,
+// while the DLL is still loaded: what is still referenced then is reported. It lets go of itself
+// there, as the runtime may unload the DLL once the apartment is gone.
+class ApartmentEndSpy final : public IInitializeSpy {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) noexcept override {
+    if (!object) return E_POINTER;
+    *object =
+        IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IInitializeSpy) ? this : nullptr;
+    return *object ? S_OK : E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() noexcept override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() noexcept override { return 1; }
+  HRESULT STDMETHODCALLTYPE PreInitialize(DWORD, DWORD) noexcept override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE PostInitialize(HRESULT result, DWORD, DWORD) noexcept override {
+    return result;
+  }
+  HRESULT STDMETHODCALLTYPE PreUninitialize(DWORD count) noexcept override {
+    if (count == 1 && registered_) {
+      registered_ = false;
+      CoRevokeInitializeSpy(cookie_);
+      corvane::standin::EndOfApartment();
+    }
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE PostUninitialize(DWORD) noexcept override { return S_OK; }
+
+  void Register() noexcept {
+    if (!registered_) registered_ = SUCCEEDED(CoRegisterInitializeSpy(this, &cookie_));
+  }
+
+ private:
+  bool registered_ = false;
+  ULARGE_INTEGER cookie_{};
+};
+
+ApartmentEndSpy g_apartment_end;
+
+}  // namespace
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* object) {
   if (!object) return E_POINTER;
@@ -20,6 +61,7 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* object) {
   // anew, about twenty wineserver calls, most of a large list's time. Registered in the apartment,
   // the classes are found without them; a failed registration only keeps that cost.
   corvane::standin::RegisterClassObjects();
+  g_apartment_end.Register();
   return corvane::standin::ClassFactoryOf(shell_class)->QueryInterface(riid, object);
 }
 
@@ -30,7 +72,9 @@ STDAPI DllCanUnloadNow() {
   return S_OK;
 }
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_DETACH) corvane::standin::EndOfApartment();
+// A process that ends (a non-null `reserved`) may be stopped in the middle of a run, by Ctrl-C or
+// a kill, with everything still held: that is no leak, so the DLL then says nothing.
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+  if (reason == DLL_PROCESS_DETACH && !reserved) corvane::standin::EndOfApartment();
   return TRUE;
 }

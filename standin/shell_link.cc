@@ -1,7 +1,8 @@
 #include "standin/shell_link.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
-#include <typeinfo>
 #include <utility>
 
 #include "jumplist/shell_ids.h"
@@ -12,32 +13,42 @@ namespace corvane::standin {
 namespace {
 
 // The link keeps the zero-terminated string it was given, as the Shell does.
-HRESULT SetText(Operation operation, LPCWSTR text, ArenaText& field) noexcept {
-  if (ShouldFail(operation)) return E_FAIL;
+HRESULT SetText(Operation operation, LPCWSTR text, std::wstring& field) noexcept {
+  if (const HRESULT planned = PlannedResult(operation); FAILED(planned)) return planned;
   if (!text) return E_INVALIDARG;
-  return OutOfMemoryAsHresult([&] { return field.Assign(text) ? S_OK : E_OUTOFMEMORY; });
+  return OutOfMemoryAsHresult([&] {
+    field = text;
+    return S_OK;
+  });
+}
+
+// As much of `text` as fits in `size` characters with its terminating NUL.
+HRESULT CopyOut(const std::wstring& text, LPWSTR out, int size) noexcept {
+  if (!out || size <= 0) return E_INVALIDARG;
+  const std::size_t count = std::min(text.size(), static_cast<std::size_t>(size) - 1);
+  text.copy(out, count);
+  out[count] = L'\0';
+  return S_OK;
 }
 
 }  // namespace
 
-ShellLink* ShellLink::New() noexcept {
-  static_assert(alignof(ShellLink) <= Arena::kAlignment);
-  void* memory = g_link_arena.Allocate(sizeof(ShellLink));
-  return memory ? new (memory) ShellLink : nullptr;
+void ShellLink::Set(const StoredItem& item) {
+  path_ = item.path;
+  arguments_ = item.arguments;
+  title_ = item.title;
 }
 
-// A link has two IUnknown bases, which makes a dynamic_cast to it a search of the class tree; the
-// exact type and the start of the complete object say the same for far less.
 const ShellLink* ShellLink::Of(IUnknown* object) noexcept {
-  if (typeid(*object) != typeid(ShellLink)) return nullptr;
-  return static_cast<const ShellLink*>(dynamic_cast<const void*>(object));
+  return dynamic_cast<const ShellLink*>(object);
 }
 
 HRESULT ShellLink::QueryInternal(REFIID riid, void** object) noexcept {
   if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IShellLinkW)) {
-    return Hand(static_cast<IShellLinkW*>(this), object);
+    return HandOutReference(static_cast<IShellLinkW*>(this), object);
   }
-  if (IsEqualIID(riid, IID_IPropertyStore)) return Hand(static_cast<IPropertyStore*>(this), object);
+  if (IsEqualIID(riid, IID_IPropertyStore))
+    return HandOutReference(static_cast<IPropertyStore*>(this), object);
   return E_NOINTERFACE;
 }
 
@@ -49,12 +60,40 @@ HRESULT ShellLink::SetArguments(LPCWSTR args) noexcept {
   return SetText(Operation::SetArguments, args, arguments_);
 }
 
+HRESULT ShellLink::GetPath(LPWSTR file, int size, WIN32_FIND_DATAW*, DWORD) noexcept {
+  return CopyOut(path_, file, size);
+}
+
+HRESULT ShellLink::GetArguments(LPWSTR args, int size) noexcept {
+  return CopyOut(arguments_, args, size);
+}
+
+HRESULT ShellLink::GetValue(REFPROPERTYKEY key, PROPVARIANT* value) noexcept {
+  if (!value) return E_POINTER;
+  PropVariantInit(value);
+  if (IsEqualPropertyKey(key, PKEY_Title) && title_) {
+    const std::size_t bytes = (title_->size() + 1) * sizeof(wchar_t);
+    auto* copy = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
+    if (!copy) return E_OUTOFMEMORY;
+    std::memcpy(copy, title_->c_str(), bytes);
+    value->vt = VT_LPWSTR;
+    value->pwszVal = copy;
+  } else if (IsEqualPropertyKey(key, PKEY_AppUserModel_IsDestListSeparator) && separator_) {
+    value->vt = VT_BOOL;
+    value->boolVal = *separator_ ? VARIANT_TRUE : VARIANT_FALSE;
+  }
+  return S_OK;
+}
+
 HRESULT ShellLink::SetValue(REFPROPERTYKEY key, REFPROPVARIANT value) noexcept {
-  if (ShouldFail(Operation::SetValue)) return E_FAIL;
+  if (const HRESULT planned = PlannedResult(Operation::PropertyStoreSetValue); FAILED(planned))
+    return planned;
   if (IsEqualPropertyKey(key, PKEY_Title)) {
     if (value.vt != VT_LPWSTR || !value.pwszVal) return E_INVALIDARG;
-    const HRESULT hr = OutOfMemoryAsHresult(
-        [&] { return pending_title_.Assign(value.pwszVal) ? S_OK : E_OUTOFMEMORY; });
+    const HRESULT hr = OutOfMemoryAsHresult([&] {
+      pending_title_ = value.pwszVal;
+      return S_OK;
+    });
     if (FAILED(hr)) return hr;
   } else if (IsEqualPropertyKey(key, PKEY_AppUserModel_IsDestListSeparator)) {
     if (value.vt != VT_BOOL) return E_INVALIDARG;
@@ -64,8 +103,9 @@ HRESULT ShellLink::SetValue(REFPROPERTYKEY key, REFPROPVARIANT value) noexcept {
 }
 
 HRESULT ShellLink::Commit() noexcept {
-  if (ShouldFail(Operation::Commit)) return E_FAIL;
-  if (pending_title_.data) title_ = std::exchange(pending_title_, ArenaText());
+  if (const HRESULT planned = PlannedResult(Operation::PropertyStoreCommit); FAILED(planned))
+    return planned;
+  if (pending_title_) title_ = std::exchange(pending_title_, std::nullopt);
   if (pending_separator_) separator_ = std::exchange(pending_separator_, std::nullopt);
   return S_OK;
 }

@@ -36,11 +36,15 @@ struct State {
   // registrations of the class objects in the apartment hold.
   long server_locks = 0;
   long registration_references = 0;
-  // Calls of the tool that the stand-in is at work for (ShellWork), nested.
-  long shell_work_depth = 0;
+  // Calls of the tool that the stand-in is at work for (WorkForTheTool), nested.
+  long work_for_the_tool_depth = 0;
 };
 
 State& TheState();
+
+// Whether the stand-in is at work for a call of the tool: what it allocates then is the Shell's,
+// so that a test that fails the tool's own allocations leaves these alone.
+inline bool AtWorkForTheTool() noexcept { return TheState().work_for_the_tool_depth > 0; }
 
 struct Held {
   long objects = 0;

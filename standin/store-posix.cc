@@ -8,9 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdlib>
-#include <ctime>
+#include <string>
 
 #include "standin/document.h"
 #include "standin/fault_plan.h"
@@ -41,15 +40,12 @@ std::string FolderOf(const std::filesystem::path& folder) {
   return folder.empty() ? FolderFromEnvironment() : folder.string();
 }
 
-// A name nobody else made, opened with the mode any new file of the user's gets.
-int OpenTemporary(const std::string& folder, std::size_t length, std::string& path) {
-  static std::uint64_t counter = 0;
+// A file of our own beside the list, opened with the mode any new file of the user's gets.
+int OpenTemporary(const std::string& folder, std::string& path) {
+  static unsigned long counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const std::uint64_t seed = (static_cast<std::uint64_t>(::getpid()) << 32) ^
-                               static_cast<std::uint64_t>(now.tv_nsec) ^ (++counter << 48);
-    path = folder + "/" + TemporaryFileName(length, seed);
+    path = folder + "/" + kListFileName + "." + std::to_string(::getpid()) + "-" +
+           std::to_string(++counter) + ".tmp";
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -66,37 +62,30 @@ bool WriteAll(int fd, std::string_view document) {
   return true;
 }
 
-std::string NameIn(const std::string& folder, std::wstring_view app_id) {
-  const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-  return StoreFileName(app_id, limit > 0 ? static_cast<std::size_t>(limit) : kStoreNameLimit);
-}
-
 }  // namespace
 
-std::filesystem::path FileStore::PathOf(std::wstring_view app_id) const {
+std::filesystem::path FileStore::ListPath() const {
   const std::string folder = FolderOf(folder_);
-  return folder.empty() ? folder : folder + "/" + NameIn(folder, app_id);
+  return folder.empty() ? folder : folder + "/" + kListFileName;
 }
 
-bool FileStore::Replace(std::wstring_view app_id, std::string_view document) {
+bool FileStore::Replace(const StoredList& list) {
   const std::string folder = FolderOf(folder_);
   if (folder.empty()) return false;
-  std::string name = NameIn(folder, app_id);
+  const std::string document = JumpListDocument(list);
   std::string temporary;
-  int fd = OpenTemporary(folder, name.size(), temporary);
+  int fd = OpenTemporary(folder, temporary);
   if (fd < 0 && errno == ENOENT) {
     // Made with its parents, or by another commit meanwhile.
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    // The folder's own limit, now that there is one to ask.
-    name = NameIn(folder, app_id);
-    if (!error) fd = OpenTemporary(folder, name.size(), temporary);
+    if (!error) fd = OpenTemporary(folder, temporary);
   }
   if (fd < 0) return false;
   const bool written = WriteAll(fd, document);
   const bool closed = ::close(fd) == 0;
-  if (written && closed && !ShouldFail(Operation::StoreRename) &&
-      ::rename(temporary.c_str(), (folder + "/" + name).c_str()) == 0) {
+  if (written && closed && SUCCEEDED(PlannedResult(Operation::StoreReplace)) &&
+      ::rename(temporary.c_str(), (folder + "/" + kListFileName).c_str()) == 0) {
     return true;
   }
   ::unlink(temporary.c_str());

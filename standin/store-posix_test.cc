@@ -23,13 +23,14 @@ class PosixStoreTest : public testing::ShellFixture {
 };
 
 TEST_F(PosixStoreTest, ANewListFileHasTheModeTheUmaskLeaves) {
+  const std::filesystem::path list_file = UseFileStore();
   for (const mode_t mask : {022, 077, 002}) {
     const mode_t before = ::umask(mask);
     const HRESULT hr = CommitEmptyList(L"App");
     ::umask(before);
     ASSERT_EQ(hr, S_OK);
     struct stat info;
-    ASSERT_EQ(::stat((store_ + "/App.json").c_str(), &info), 0);
+    ASSERT_EQ(::stat(list_file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask) << "umask " << std::oct << mask;
   }
 }
@@ -69,9 +70,9 @@ TEST_F(PosixStoreTest, TheEnvironmentNamesTheFolderOnlyByAbsolutePaths) {
     const char *state, *home;
     std::optional<std::filesystem::path> list;
   } cases[] = {
-      {nullptr, home.c_str(), home / ".local/state/corvane/jumplists/App.json"},
-      {state_home.c_str(), "relative", home / "state/corvane/jumplists/App.json"},
-      {"relative", home.c_str(), home / ".local/state/corvane/jumplists/App.json"},
+      {nullptr, home.c_str(), home / ".local/state/corvane/jumplists" / standin::kListFileName},
+      {state_home.c_str(), "relative", home / "state/corvane/jumplists" / standin::kListFileName},
+      {"relative", home.c_str(), home / ".local/state/corvane/jumplists" / standin::kListFileName},
       {"relative", "relative", std::nullopt},
       {nullptr, nullptr, std::nullopt},
   };

@@ -17,9 +17,6 @@ namespace corvane::standin {
 
 namespace {
 
-// Without \\?\ paths, a whole path has at most MAX_PATH - 1 characters.
-constexpr std::size_t kPathLimit = MAX_PATH - 1;
-
 std::wstring FolderFromEnvironment() {
   if (const wchar_t* store = _wgetenv(L"CORVANE_SHELL_STORE"); store && *store) return store;
   wchar_t local[MAX_PATH];
@@ -38,36 +35,12 @@ std::wstring FolderBase(const std::filesystem::path& folder) {
   return chosen + L"\\";
 }
 
-// The list's file in the folder `base`; empty if no name fits in a path.
-std::wstring TargetIn(const std::wstring& base, std::wstring_view app_id) {
-  if (base.empty() || base.size() >= kPathLimit) return std::wstring();
-  const std::wstring target = base + WideFromUtf8(StoreFileName(app_id, kPathLimit - base.size(),
-                                                                DeviceNames::kAreReserved));
-  return target.size() > kPathLimit ? std::wstring() : target;
-}
-
-// A parent is made only when the folder's own creation finds it missing.
-bool MakeFolder(std::wstring folder) {
-  while (folder.size() > 1 && IsSeparator(folder.back())) folder.pop_back();
-  if (CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) {
-    return true;
-  }
-  const std::size_t separator = folder.find_last_of(L"\\/");
-  if (GetLastError() != ERROR_PATH_NOT_FOUND || separator == std::wstring::npos || separator == 0 ||
-      folder[separator - 1] == L':' || IsSeparator(folder[separator - 1])) {
-    return false;
-  }
-  return MakeFolder(folder.substr(0, separator)) &&
-         (CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
-}
-
-// A file of our own beside the list, with a name no longer than the list's, so that its path fits
-// wherever the list's does; the name is ours only if nobody else made it.
-HANDLE CreateTemporary(const std::wstring& base, std::size_t length, std::wstring& path) {
+// A file of our own beside the list; the name is ours only if nobody else made it.
+HANDLE CreateTemporary(const std::wstring& base, std::wstring& path) {
   static unsigned long counter = 0;
-  const ULONGLONG seed = static_cast<ULONGLONG>(GetCurrentProcessId()) << 32 ^ GetTickCount64();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    path = base + WideFromUtf8(TemporaryFileName(length, seed ^ ++counter));
+    path = base + WideFromUtf8(kListFileName) + L"." + std::to_wstring(GetCurrentProcessId()) +
+           L"-" + std::to_wstring(++counter) + L".tmp";
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
@@ -77,19 +50,22 @@ HANDLE CreateTemporary(const std::wstring& base, std::size_t length, std::wstrin
 
 }  // namespace
 
-std::filesystem::path FileStore::PathOf(std::wstring_view app_id) const {
-  return TargetIn(FolderBase(folder_), app_id);
+std::filesystem::path FileStore::ListPath() const {
+  const std::wstring base = FolderBase(folder_);
+  return base.empty() ? base : base + WideFromUtf8(kListFileName);
 }
 
-bool FileStore::Replace(std::wstring_view app_id, std::string_view document) {
+bool FileStore::Replace(const StoredList& list) {
   const std::wstring base = FolderBase(folder_);
-  const std::wstring target = TargetIn(base, app_id);
-  if (target.empty()) return false;
-  const std::size_t length = target.size() - base.size();
+  if (base.empty()) return false;
+  const std::string document = JumpListDocument(list);
   std::wstring temporary;
-  HANDLE file = CreateTemporary(base, length, temporary);
-  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PATH_NOT_FOUND && MakeFolder(base)) {
-    file = CreateTemporary(base, length, temporary);
+  HANDLE file = CreateTemporary(base, temporary);
+  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PATH_NOT_FOUND) {
+    // Made with its parents, or by another commit meanwhile.
+    std::error_code error;
+    std::filesystem::create_directories(base, error);
+    if (!error) file = CreateTemporary(base, temporary);
   }
   if (file == INVALID_HANDLE_VALUE) return false;
   // A 32-bit process: the document is shorter than 4 GiB, one call's worth.
@@ -98,8 +74,9 @@ bool FileStore::Replace(std::wstring_view app_id, std::string_view document) {
                                  &written_bytes, nullptr) &&
                        written_bytes == document.size();
   const bool closed = CloseHandle(file) != 0;
-  if (written && closed && !ShouldFail(Operation::StoreRename) &&
-      MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  if (written && closed && SUCCEEDED(PlannedResult(Operation::StoreReplace)) &&
+      MoveFileExW(temporary.c_str(), (base + WideFromUtf8(kListFileName)).c_str(),
+                  MOVEFILE_REPLACE_EXISTING)) {
     return true;
   }
   DeleteFileW(temporary.c_str());

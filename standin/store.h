@@ -1,24 +1,34 @@
 // Where CommitList puts a list. A commit replaces the list atomically, so that a reader sees the
 // old list or the new one, never half or a mix of them, also when the process is killed at any
 // point or many processes commit at once; a commit that fails leaves the old list as it was.
-// The file store keeps each list in a file of its own (store-posix.cc, store-win32.cc); the memory
-// store keeps them in the process, for the fuzzer, which runs the tool many times a second.
+// The file store keeps one list in its folder, whatever the application id (store-posix.cc,
+// store-win32.cc); the memory store keeps the lists in the process, as values that tests read.
 #pragma once
 
 #include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "standin/document.h"
 
 namespace corvane::standin {
+
+// The one file of a store folder that holds its list; the id is inside the document.
+inline constexpr char kListFileName[] = "jumplist.json";
+// The links the user removed from the list, set by a test: one a line, path TAB arguments TAB
+// title, UTF-8 with LF line ends.
+inline constexpr char kRemovedFileName[] = "removed.txt";
 
 class Store {
  public:
   virtual ~Store() = default;
-  // Replaces the list of `app_id` with `document`; false, with the old list left, if it could
-  // not. Between writing the new list and putting it in place it passes the fault plan's
-  // Store:Rename.
-  virtual bool Replace(std::wstring_view app_id, std::string_view document) = 0;
+  // Replaces the stored list with `list`; false, with the old list left, if it could not. Just
+  // before the new list takes the old one's place it passes the fault plan's Store:Replace.
+  virtual bool Replace(const StoredList& list) = 0;
+  // The links the user removed from the application's list.
+  virtual std::vector<StoredItem> Removed() const = 0;
 };
 
 // The store CommitList writes to: the file store that the environment names, unless a test has
@@ -31,25 +41,34 @@ class FileStore final : public Store {
   FileStore() = default;
   explicit FileStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-  bool Replace(std::wstring_view app_id, std::string_view document) override;
-  // The file that holds the list of `app_id`; empty if there is no folder.
-  std::filesystem::path PathOf(std::wstring_view app_id) const;
+  bool Replace(const StoredList& list) override;
+  std::vector<StoredItem> Removed() const override;
+  // The file that holds the list; empty if there is no folder.
+  std::filesystem::path ListPath() const;
 
  private:
   std::filesystem::path folder_;
 };
 
+// The lists by application id, so that a test that commits under two ids sees both.
 class MemoryStore final : public Store {
  public:
-  bool Replace(std::wstring_view app_id, std::string_view document) override;
+  bool Replace(const StoredList& list) override;
+  std::vector<StoredItem> Removed() const override { return removed_; }
+  void SetRemoved(std::vector<StoredItem> removed) { removed_ = std::move(removed); }
   // Null if nothing is stored for `app_id`.
-  const std::string* Find(std::wstring_view app_id) const;
-  void Put(std::wstring_view app_id, std::string_view document);
+  const StoredList* Find(std::wstring_view app_id) const;
+  void Put(StoredList list);
   void Clear() { lists_.clear(); }
   std::size_t size() const { return lists_.size(); }
 
  private:
-  std::map<std::wstring, std::string, std::less<>> lists_;
+  std::map<std::wstring, StoredList, std::less<>> lists_;
+  std::vector<StoredItem> removed_;
 };
+
+// The links in the text of a removed-links file; a line that is not three fields aborts, so that
+// a misspelt file cannot pass for one without removed links.
+std::vector<StoredItem> ParseRemoved(std::string_view text);
 
 }  // namespace corvane::standin

@@ -10,7 +10,6 @@ A test asks for `host` and `store` to run the tool; for `build` (or `windows_bui
 Linux) to look at a build's files; for `standin` or `wines_own_shell` to run programs under Wine
 with or without the stand-in; for `zip_build` and `clean_builds` to check the release.
 """
-import hashlib
 import json
 import os
 import shutil
@@ -19,6 +18,8 @@ import tempfile
 import time
 
 import pytest
+
+from project import LIST_FILE_NAME, REMOVED_FILE_NAME
 
 WINE_ENV = {
     "WINEARCH": "win32",
@@ -61,45 +62,17 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-DEVICE_NAMES = {"CON", "PRN", "AUX", "NUL"} | {p + str(n) for p in ("COM", "LPT") for n in range(1, 10)}
-
-
-def store_file_name(app_id, limit=255, device_names_reserved=False):
-    """The stand-in's file name for an id: UTF-8, every byte but A-Z a-z 0-9 . _ - as %XX (where
-    device names are reserved and the part before the first dot is one, its first letter too), then
-    .json; if that is longer than `limit`, as much of the escape as fits without cutting a %XX, "~",
-    the SHA-256 of the UTF-8 in lowercase hex, and .json."""
-    plain = set(b"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-")
-    utf8 = app_id.encode("utf-8")
-    escaped = "".join(chr(b) if b in plain else "%%%02X" % b for b in utf8)
-    if device_names_reserved and escaped.split(".")[0].upper() in DEVICE_NAMES:
-        escaped = "%%%02X" % ord(escaped[0]) + escaped[1:]
-    if len(escaped) + 5 <= limit:
-        return escaped + ".json"
-    digest = hashlib.sha256(utf8).hexdigest()
-    keep = min(max(limit - 1 - len(digest) - 5, 0), len(escaped))
-    if keep >= 1 and escaped[keep - 1] == "%":
-        keep -= 1
-    elif keep >= 2 and escaped[keep - 2] == "%":
-        keep -= 2
-    return escaped[:keep] + "~" + digest + ".json"
-
-
 class NativeHost:
     """Runs the Linux build directly."""
 
     name = "native"
     line_end = b"\n"
-    device_names_reserved = False
 
     def __init__(self, build, program=None):
         self.exe = os.path.join(build, program or "corvane")
 
     def path(self, folder):
         return folder
-
-    def store_name_limit(self, folder):
-        return os.pathconf(folder, "PC_NAME_MAX")
 
     def command(self, args):
         return [self.exe] + list(args)
@@ -114,7 +87,6 @@ class WineHost:
 
     name = "wine"
     line_end = b"\r\n"
-    device_names_reserved = True
 
     def __init__(self, build, program=None):
         self.exe = os.path.join(build, program or "corvane.exe")
@@ -122,11 +94,6 @@ class WineHost:
 
     def path(self, folder):
         return windows_path(folder)
-
-    def store_name_limit(self, folder):
-        """A whole path has at most MAX_PATH - 1 (259) UTF-16 units, the folder's and a backslash
-        included."""
-        return 259 - len((windows_path(folder) + "\\").encode("utf-16-le")) // 2
 
     def command(self, args):
         return ["wine", self.exe] + list(args)
@@ -154,42 +121,39 @@ def run(command, stdin=b"", env=None, timeout=60, cwd=None):
 
 
 class Store:
-    """The stand-in's store: a folder of one JSON file for each application's committed list."""
+    """The stand-in's store: a folder that holds one committed list, in LIST_FILE_NAME, the
+    application's id inside the document."""
 
     def __init__(self, folder, host):
         os.makedirs(folder)
         self.folder = folder
-        self.limit = host.store_name_limit(folder)
-        self.device_names_reserved = host.device_names_reserved
+        self.path = os.path.join(folder, LIST_FILE_NAME)
         self.env = dict(os.environ, CORVANE_SHELL_STORE=host.path(folder))
         self.env.pop("CORVANE_SHELL_FAIL", None)
 
-    def file_name(self, app_id):
-        return store_file_name(app_id, self.limit, self.device_names_reserved)
-
-    def put(self, app_id, contents):
-        with open(os.path.join(self.folder, self.file_name(app_id)), "wb") as f:
+    def put(self, contents):
+        with open(self.path, "wb") as f:
             f.write(contents)
 
-    def raw(self, app_id):
-        with open(os.path.join(self.folder, self.file_name(app_id)), "rb") as f:
+    def put_removed(self, links):
+        """The links the user removed: (path, arguments, title) each."""
+        with open(os.path.join(self.folder, REMOVED_FILE_NAME), "wb") as f:
+            f.write(b"".join(("\t".join(link) + "\n").encode("utf-8") for link in links))
+
+    def raw(self):
+        with open(self.path, "rb") as f:
             return f.read()
 
     def files(self, ignored=()):
-        return sorted(name for name in os.listdir(self.folder) if name not in ignored)
+        """The files of the folder, but for the removed links a test put there."""
+        return sorted(name for name in os.listdir(self.folder)
+                      if name not in ignored and name != REMOVED_FILE_NAME)
 
-    def lists(self, ignored=()):
-        """{file name: the stored document}; each must be ASCII JSON."""
-        return {name: json.loads(self.raw_file(name).decode("ascii"))
-                for name in self.files(ignored)}
-
-    def raw_file(self, name):
-        with open(os.path.join(self.folder, name), "rb") as f:
-            return f.read()
-
-    def expected_files(self, lists):
-        """The same form as lists(), for documents given by application id."""
-        return {self.file_name(app_id): document for app_id, document in lists.items()}
+    def list(self):
+        """The stored document, which must be ASCII JSON; None if there is none."""
+        if not os.path.exists(self.path):
+            return None
+        return json.loads(self.raw().decode("ascii"))
 
 
 @pytest.fixture

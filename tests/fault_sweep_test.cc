@@ -1,13 +1,13 @@
 // Fails every Shell and COM operation that the tool calls, and the commit inside the store, at
 // every call index, one at a time, over whole runs of the tool, into an empty store and into one
-// that already holds a list, and compares the stored list with what a small model of the tool
-// predicts. The model is written from the rules of the tool, not from its code or the stand-in's:
-// it knows which calls each kind of line makes, in which order, and what a failure of each one
-// leaves out.
+// that already holds a list (the stand-in's memory store; its own tests cover the file store), and
+// compares the stored list, and how often each operation was called, with what a small model of
+// the tool predicts. The counts tell a tool that stops at a failure from one that goes on and
+// fails at a later call, which may store the same list. The model is written from the rules of
+// the tool, not from its code or the stand-in's: it knows which calls each kind of line makes, in
+// which order, and what a failure of each one leaves out.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -77,7 +77,7 @@ std::wstring Terminated(const std::wstring& text) { return text.substr(0, text.f
 
 class Model {
  public:
-  Model(Operation operation, unsigned long call) : operation_(operation), call_(call) {}
+  Model(Operation operation, standin::CallIndex call) : operation_(operation), call_(call) {}
 
   std::optional<StoredList> Run(const std::wstring& app_id, const std::vector<Command>& commands) {
     if (Fails(Operation::CoInitialize)) return std::nullopt;
@@ -96,9 +96,16 @@ class Model {
     return Commit();
   }
 
+  // The calls of each operation that the run makes.
+  standin::CallIndex Calls(Operation operation) const {
+    const auto found = calls_.find(operation);
+    return found == calls_.end() ? 0 : found->second;
+  }
+
  private:
   bool Fails(Operation operation) {
-    return operation == operation_ && (call_ == 0 || ++calls_ == call_);
+    const standin::CallIndex call = ++calls_[operation];
+    return operation == operation_ && (call_ == 0 || call == call_);
   }
 
   void Open(const std::wstring& app_id) {
@@ -110,16 +117,16 @@ class Model {
   bool MakeLink() {
     for (Operation step :
          {Operation::CoCreateShellLink, Operation::SetPath, Operation::SetArguments,
-          Operation::QueryPropertyStore, Operation::SHStrDupW, Operation::SetValue,
-          Operation::Commit, Operation::QueryShellLinkW}) {
+          Operation::QueryPropertyStore, Operation::SHStrDupW, Operation::PropertyStoreSetValue,
+          Operation::PropertyStoreCommit, Operation::QueryShellLinkW}) {
       if (Fails(step)) return false;
     }
     return true;
   }
 
   bool MakeSeparator() {
-    for (Operation step : {Operation::CoCreateShellLink, Operation::SetValue, Operation::Commit,
-                           Operation::QueryShellLinkW}) {
+    for (Operation step : {Operation::CoCreateShellLink, Operation::PropertyStoreSetValue,
+                           Operation::PropertyStoreCommit, Operation::QueryShellLinkW}) {
       if (Fails(step)) return false;
     }
     return true;
@@ -147,13 +154,13 @@ class Model {
     }
     if (Fails(Operation::CommitList) || !begun_) return std::nullopt;
     // A commit that fails inside the store stores nothing.
-    if (Fails(Operation::StoreRename)) return std::nullopt;
+    if (Fails(Operation::StoreReplace)) return std::nullopt;
     return list;
   }
 
   Operation operation_;
-  unsigned long call_;  // 0: every call fails
-  unsigned long calls_ = 0;
+  standin::CallIndex call_;  // 0: every call fails
+  std::map<Operation, standin::CallIndex> calls_;
   bool has_list_ = false;
   bool begun_ = false;
   std::wstring app_id_;
@@ -204,55 +211,42 @@ class FaultSweepTest : public testing::ShellFixture,
     EXPECT_EQ(RunCorvane({L"corvane", L"Sweep.App"}, in, out), 0);
     return out.text();
   }
-
-  std::string StoredBytes() const {
-    std::ifstream file(StoredPath(L"Sweep.App"), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-  }
 };
 
 // Not what the tool would write, so that any change to it shows.
-constexpr char kOldList[] =
-    "{\"appid\": \"Sweep.App\", \"categories\": [{\"name\": \"Old\", \"items\": []}], "
-    "\"tasks\": []}";
+const StoredList kOldList{L"Sweep.App", {{L"Old", {}}}, {}};
 
 TEST_P(FaultSweepTest, EveryFailureLeavesOutOnlyWhatItShould) {
   const std::string input = Render(GetParam().commands);
   const std::string clean_output = RunTool(input);
-  ASSERT_EQ(Stored(L"Sweep.App"),
-            Model(Operation::kCount, 0).Run(L"Sweep.App", GetParam().commands));
-
-  std::map<Operation, unsigned long> clean_calls;
-  for (int i = 0; i < static_cast<int>(Operation::kCount); ++i) {
-    const auto operation = static_cast<Operation>(i);
-    clean_calls[operation] = standin::CallCount(operation);
+  Model clean(Operation::kCount, 0);
+  ASSERT_EQ(Stored(L"Sweep.App"), clean.Run(L"Sweep.App", GetParam().commands));
+  for (const standin::OperationFacts& facts : standin::kOperations) {
+    ASSERT_EQ(standin::CallCount(facts.operation), clean.Calls(facts.operation)) << facts.name;
   }
 
-  for (const auto& [operation, count] : clean_calls) {
+  for (const standin::OperationFacts& facts : standin::kOperations) {
+    const Operation operation = facts.operation;
     // Call 0 stands for "every call"; one past the last call is a plan that never fires.
-    for (unsigned long call = 0; call <= count + 1; ++call) {
+    for (standin::CallIndex call = 0; call <= clean.Calls(operation) + 1; ++call) {
       for (const bool held : {false, true}) {
-        const std::string name(standin::OperationName(operation));
+        const std::string name(facts.name);
         const std::string plan = call == 0 ? name : name + "#" + std::to_string(call);
         SCOPED_TRACE(plan + (held ? " over a stored list" : " into an empty store"));
-        std::filesystem::remove_all(store_);
-        if (held) {
-          std::filesystem::create_directory(store_);
-          std::ofstream(StoredPath(L"Sweep.App"), std::ios::binary) << kOldList;
-        }
+        memory_store_.Clear();
+        if (held) memory_store_.Put(kOldList);
         FailCalls(plan);
         // Without an apartment the tool reads nothing, so it answers nothing either.
         const bool no_apartment = operation == Operation::CoInitialize && call <= 1;
         EXPECT_EQ(RunTool(input), no_apartment ? "" : clean_output);
-        const std::optional<StoredList> expected =
-            Model(operation, call).Run(L"Sweep.App", GetParam().commands);
-        if (expected || !held) {
-          EXPECT_EQ(Stored(L"Sweep.App"), expected);
-        } else {
-          EXPECT_EQ(StoredBytes(), kOldList);
+        Model model(operation, call);
+        const std::optional<StoredList> expected = model.Run(L"Sweep.App", GetParam().commands);
+        for (const standin::OperationFacts& called : standin::kOperations) {
+          EXPECT_EQ(standin::CallCount(called.operation), model.Calls(called.operation))
+              << called.name << " calls";
         }
+        EXPECT_EQ(Stored(L"Sweep.App"), expected || !held ? expected : kOldList);
         EXPECT_FALSE(standin::StillHeld().any());
-        // The list's file, and no temporary one.
         EXPECT_EQ(StoreFileCount(), expected || held ? 1u : 0u);
       }
     }

@@ -1,10 +1,15 @@
 """The project's own facts that tests hold the builds against: where its sources are, the version
-that project(VERSION) in CMakeLists.txt gives, the release's folder name, and the licence's
-copyright line."""
+that project(VERSION) in CMakeLists.txt gives, the release's folder name, the licence's
+copyright line, and the file of a store folder that holds the stand-in's list."""
 import os
 import re
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# The stand-in keeps one list per store folder, in this file (kListFileName in standin/store.h),
+# and reads the links the user removed from the other (kRemovedFileName).
+LIST_FILE_NAME = "jumplist.json"
+REMOVED_FILE_NAME = "removed.txt"
 
 
 def project_version():

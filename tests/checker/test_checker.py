@@ -172,15 +172,14 @@ def checked_list(host, build, stdin):
 def committed(host, store, app_id, stdin):
     result = host.run([app_id], stdin, store.env)
     assert result.returncode == 0
-    with open(os.path.join(store.folder, store.file_name(app_id)), "rb") as f:
-        return stored_form(json.loads(f.read().decode("ascii")))
+    return stored_form(store.list())
 
 
 def commits_plainly(case):
-    return (len(case.args) == 1 and case.args[0] in case.store and not case.env
-            and not case.is_about_the_process and case.killed_first is None
-            and case.open_input is None and case.command_line is None and "native" in case.hosts
-            and not case.before.keys() - case.store.keys())
+    return (len(case.args) == 1 and case.store is not None and not case.env
+            and not case.removed and not case.is_about_the_process
+            and case.killed_first is None and case.open_input is None
+            and case.command_line is None and "native" in case.hosts)
 
 
 PLAIN_CASES = [case for case in CASES if commits_plainly(case)]
@@ -188,10 +187,9 @@ PLAIN_CASES = [case for case in CASES if commits_plainly(case)]
 
 @pytest.mark.parametrize("case", PLAIN_CASES, ids=[case.name for case in PLAIN_CASES])
 def test_the_checker_lists_what_the_tool_commits(case, host, build, store):
-    app_id = case.args[0]
     checked, _ = checked_list(host, build, case.stdin)
-    assert checked == stored_form(case.store[app_id]), "against the table's fixed list"
-    assert checked == committed(host, store, app_id, case.stdin), "against the tool's commit"
+    assert checked == stored_form(case.store), "against the table's fixed list"
+    assert checked == committed(host, store, case.args[0], case.stdin), "against the tool's commit"
 
 
 def test_the_table_has_plain_rows():
@@ -252,3 +250,20 @@ def test_the_docs_and_the_man_page_list_every_rule(host, build):
         page = f.read()
     listed = page.split(".SH RULES\n", 1)[1].split("\n.B", 1)[0].replace("\n", " ")
     assert [name.strip(" .") for name in listed.split(",")] == ids
+
+
+def test_removed_links(host, build, store):
+    """On Windows (here the exe under Wine, against the registered stand-in) --removed asks the
+    Shell without starting a list; the Linux program has no Shell and says so in one line."""
+    store.put_removed([("C:\\Tools\\Tool.exe", "--open", "open")])
+    lines = b"item A,C:\\Tools\\tool.exe,--open,Open\nitem B,C:\\Tools\\tool.exe,--OPEN,Open\n"
+    status, out, err = checker(host, build, ["--removed", "--appid", "App", "--format", "json",
+                                             "-"], lines, env=store.env)
+    if host.name == "native":
+        assert (status, out) == (2, b"")
+        assert err.startswith(b"corvane-check: --removed") and err.count(b"\n") == 1
+        return
+    problems = [(p["rule"], p["line"]) for p in json.loads(out)["problems"]]
+    assert problems == [("removed-by-user", 1)]
+    assert status == 1
+    assert store.list() is None, "asking for the removed links must not commit a list"

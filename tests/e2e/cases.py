@@ -25,11 +25,15 @@ class Case:
 
     name: str
     stdout: bytes
-    # The files the store must hold afterwards, by AppUserModelId, each the expected document.
-    store: dict
+    # The list the store must hold afterwards, the expected document (its "appid" the id the Shell
+    # was given), or None for no list at all: a store folder holds one list.
+    store: Optional[dict]
     args: list = ()  # after the program name
     stdin: bytes = b""
-    before: dict = dataclasses.field(default_factory=dict)  # stored before the run, as raw bytes
+    before: Optional[bytes] = None  # the list stored before the run, as raw bytes
+    # The links the user removed from the list, (path, arguments, title) each: the Shell refuses
+    # a category that holds one.
+    removed: list = ()
     env: dict = dataclasses.field(default_factory=dict)  # extra environment
     status: int = 0
     hosts: list = HOSTS  # the hosts that run the case
@@ -43,7 +47,7 @@ class Case:
     stdin_tail_mib: int = 0
     signal: Optional[str] = None
     # Extra environment for a run before this one that must be killed (status 137, nothing on
-    # standard error), keep the lists of `before` byte for byte and leave at most one other file,
+    # standard error), keep the list of `before` byte for byte and leave at most one other file,
     # its temporary file, which stays for the run after it.
     killed_first: Optional[dict] = None
     # Input that stays open: the steps are written one by one; `ending` is "exit" (the process
@@ -160,25 +164,25 @@ EXAMPLE_LIST = stored(
 )
 
 CASES = [
-    Case(name="no argument gives the usage text", args=[], stdin=EXAMPLE, stdout=USAGE, store={}),
+    Case(name="no argument gives the usage text", args=[], stdin=EXAMPLE, stdout=USAGE, store=None),
     Case(name="two arguments give the usage text", args=["Contoso", "App"], stdin=EXAMPLE,
-         stdout=USAGE, store={}),
+         stdout=USAGE, store=None),
     Case(name="the usage example", args=["Contoso.GM.Readme.1"], stdin=EXAMPLE, stdout=b"",
-         store={"Contoso.GM.Readme.1": EXAMPLE_LIST}),
+         store=EXAMPLE_LIST),
     Case(name="CR LF line ends read as LF", args=["Contoso.GM.Readme.1"],
          stdin=EXAMPLE.replace(b"\n", b"\r\n"), stdout=b"",
-         store={"Contoso.GM.Readme.1": EXAMPLE_LIST}),
+         store=EXAMPLE_LIST),
     Case(name="empty input commits an empty list, replacing the stored one", args=["App"],
-         before={"App": OLD_LIST}, stdin=b"", stdout=b"", store={"App": stored("App")}),
+         before=OLD_LIST, stdin=b"", stdout=b"", store=stored("App")),
     Case(name="end of input without exit commits as exit would", args=["Contoso.GM.Readme.1"],
          stdin=EXAMPLE.replace(b"exit\n", b"")[:-1], stdout=b"",
-         store={"Contoso.GM.Readme.1": EXAMPLE_LIST}),
+         store=EXAMPLE_LIST),
     Case(name="nothing after exit is read", args=["App"],
          stdin=b"item A,p,a,t\nexit and more\nitem B,p,a,t\n", stdout=b"",
-         store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
+         store=stored("App", [("A", [link("p", "a", "t")])])),
     Case(name="Ctrl-Z ends piped input", args=["App"],
          stdin=b"item A,p,a,t\nitem B,p\x1a,a,t\nitem C,p,a,t\n", stdout=ITEM_GUIDANCE,
-         store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
+         store=stored("App", [("A", [link("p", "a", "t")])])),
     Case(name="malformed lines are answered", args=["App"],
          stdin=b"\nItem A,p,a,t\n item A,p,a,t\nitem A,p,,t\nitem a,b,c,d,e\nseparator \n"
                b"separator\n",
@@ -186,88 +190,99 @@ CASES = [
                 UNKNOWN_TAIL + b"Unknown command:  item A,p,a,t\n" + UNKNOWN_TAIL +
                 ITEM_GUIDANCE + ITEM_GUIDANCE + SEPARATOR_GUIDANCE +
                 b"Unknown command: separator\n" + UNKNOWN_TAIL,
-         store={"App": stored("App")}),
+         store=stored("App")),
     Case(name="echo gives back NUL, lone CR and high bytes as they came", args=["App"],
          stdin=b"\xef\xbb\xbfitem A,p,a,t\r\nx\x00\ry\xff\n", stdout=(
              b"Unknown command: \xef\xbb\xbfitem A,p,a,t\n" + UNKNOWN_TAIL +
              b"Unknown command: x\x00\ry\xff\n" + UNKNOWN_TAIL),
-         store={"App": stored("App")}),
+         store=stored("App")),
     Case(name="bytes reach the Shell one character each, cut at NUL", args=["App"],
          stdin=b"item caf\xc3\xa9,p\x00hidden,a\xff,t\x01\nseparator s,with comma\n", stdout=b"",
-         store={"App": stored("App", [("caf\u00c3\u00a9", [link("p", "a\u00ff", "t\u0001")]),
-                                      ("s,with comma", [SEPARATOR])])}),
+         store=stored("App", [("caf\u00c3\u00a9", [link("p", "a\u00ff", "t\u0001")]),
+                              ("s,with comma", [SEPARATOR])])),
     Case(name="categories in code-unit order, dash as the user tasks", args=["App"],
          stdin=b"item b,p,a,1\nseparator -\nitem B,p,a,2\nitem - ,p,a,3\nitem  -,p,a,4\n"
                b"item -,p,a,5\nitem 0,p,a,6\n",
          stdout=b"",
-         store={"App": stored("App", [(" -", [link("p", "a", "4")]),
-                                      ("- ", [link("p", "a", "3")]),
-                                      ("0", [link("p", "a", "6")]),
-                                      ("B", [link("p", "a", "2")]),
-                                      ("b", [link("p", "a", "1")])],
-                              [SEPARATOR, link("p", "a", "5")])}),
+         store=stored("App", [(" -", [link("p", "a", "4")]),
+                              ("- ", [link("p", "a", "3")]),
+                              ("0", [link("p", "a", "6")]),
+                              ("B", [link("p", "a", "2")]),
+                              ("b", [link("p", "a", "1")])],
+                      [SEPARATOR, link("p", "a", "5")])),
     Case(name="an id with spaces is one argument", args=["Contoso GM Readme"], stdin=b"",
-         stdout=b"", store={"Contoso GM Readme": stored("Contoso GM Readme")}),
+         stdout=b"", store=stored("Contoso GM Readme")),
     Case(name="an empty id is one argument", args=[""], stdin=b"", stdout=b"",
-         store={"": stored("")}),
+         store=stored("")),
     Case(name="a non-ASCII id arrives as UTF-16", args=["Caf\u00e9.\U0001F600"], stdin=b"",
-         stdout=b"", store={"Caf\u00e9.\U0001F600": stored("Caf\u00e9.\U0001F600")}),
-    Case(name="ids that look like paths stay inside the store", args=["../x"], stdin=b"",
-         stdout=b"", store={"../x": stored("../x")}),
-    Case(name="ids that look like paths stay inside the store (slash)", args=["a/b"],
+         stdout=b"", store=stored("Caf\u00e9.\U0001F600")),
+    Case(name="an id that looks like a path reaches the Shell whole", args=["../x"], stdin=b"",
+         stdout=b"", store=stored("../x")),
+    Case(name="an id with a slash reaches the Shell whole", args=["a/b"],
          stdin=b"item A,p,a,t\n", stdout=b"",
-         store={"a/b": stored("a/b", [("A", [link("p", "a", "t")])])}),
+         store=stored("a/b", [("A", [link("p", "a", "t")])])),
     Case(name="a failed commit leaves the earlier list", args=["App"],
-         before={"App": b'{"appid": "App", "categories": [], "tasks": []}\n'},
+         before=b'{"appid": "App", "categories": [], "tasks": []}\n',
          env={"CORVANE_SHELL_FAIL": "CommitList"}, stdin=b"item A,p,a,t\n", stdout=b"",
-         store={"App": stored("App")}),
+         store=stored("App")),
     Case(name="a Shell that fails everything is silent", args=["App"],
          env={"CORVANE_SHELL_FAIL": "CoCreateInstance:DestinationList,CoCreateInstance:ShellLink"},
          stdin=b"item A,p,a,t\nseparator A\nbad\n", stdout=b"Unknown command: bad\n" + UNKNOWN_TAIL,
-         store={}),
-    Case(name="an id of 128 non-ASCII characters is stored under a name of its own",
+         store=None),
+    Case(name="an id of 128 non-ASCII characters reaches the Shell whole",
          args=["\u0416\u00e9" * 64], stdin=b"item A,p,a,t\n", stdout=b"",
-         store={"\u0416\u00e9" * 64: stored("\u0416\u00e9" * 64, [("A", [link("p", "a", "t")])])}),
-    Case(name="device names are ids like any other", args=["NUL"], stdin=b"item A,p,a,t\n",
-         stdout=b"", store={"NUL": stored("NUL", [("A", [link("p", "a", "t")])])}),
-    *[Case(name="the device name %s is an id like any other" % app_id, args=[app_id], stdin=b"",
-           stdout=b"", store={app_id: stored(app_id)})
+         store=stored("\u0416\u00e9" * 64, [("A", [link("p", "a", "t")])])),
+    Case(name="a device name reaches the Shell whole as an id", args=["NUL"], stdin=b"item A,p,a,t\n",
+         stdout=b"", store=stored("NUL", [("A", [link("p", "a", "t")])])),
+    *[Case(name="the device name %s reaches the Shell whole as an id" % app_id, args=[app_id],
+           stdin=b"", stdout=b"", store=stored(app_id))
       for app_id in ["CON", "aux", "PRN", "COM1", "LPT1", "Con.x"]],
-    Case(name="a commit killed before its rename keeps the old list, and the next one commits",
-         args=["App"], before={"App": b'{"appid": "App", "categories": [], "tasks": []}\n'},
-         killed_first={"CORVANE_SHELL_FAIL": "Store:Rename=exit"}, stdin=b"item A,p,a,t\n",
-         stdout=b"", store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
+    Case(name="a commit killed before it replaces the list keeps the old one, and the next one commits",
+         args=["App"], before=b'{"appid": "App", "categories": [], "tasks": []}\n',
+         killed_first={"CORVANE_SHELL_FAIL": "Store:Replace=exit"}, stdin=b"item A,p,a,t\n",
+         stdout=b"", store=stored("App", [("A", [link("p", "a", "t")])])),
+    Case(name="a category holding a removed link vanishes, the others are committed",
+         args=["App"], removed=[("C:\\App\\x.exe", "-open", "Open X")],
+         stdin=b"item B,C:\\app\\X.EXE,-open,open x\nitem B,p,a,t\nitem A,p,a,t\n"
+               b"item C,p,a,t\nitem -,C:\\App\\x.exe,-open,Open X\n",
+         stdout=b"",
+         store=stored("App", [("A", [link("p", "a", "t")]), ("C", [link("p", "a", "t")])],
+                      [link("C:\\App\\x.exe", "-open", "Open X")])),
+    Case(name="a link whose arguments differ from a removed one's only in case stays",
+         args=["App"], removed=[("C:\\App\\x.exe", "-open", "Open X")],
+         stdin=b"item B,C:\\App\\x.exe,-Open,Open X\n", stdout=b"",
+         store=stored("App", [("B", [link("C:\\App\\x.exe", "-Open", "Open X")])])),
     Case(name="a later commit replaces the list", args=["App"],
-         before={"App": b'{"appid": "App", "categories": [{"name": "Old", "items": []}], '
-                        b'"tasks": []}\n'},
+         before=b'{"appid": "App", "categories": [{"name": "Old", "items": []}], '
+                b'"tasks": []}\n',
          stdin=b"item New,p,a,t\n", stdout=b"",
-         store={"App": stored("App", [("New", [link("p", "a", "t")])])}),
+         store=stored("App", [("New", [link("p", "a", "t")])])),
     # The process itself.
     Case(name="a line too long for memory commits nothing: the stored list stays", args=["App"],
-         hosts=["native"], address_limit=512 << 20, stdin_tail_mib=300, before={"App": OLD_LIST},
-         stdin=b"item A,p,a,t\nseparator A\n", stdout=b"", store={"App": json.loads(OLD_LIST)}),
+         hosts=["native"], address_limit=512 << 20, stdin_tail_mib=300, before=OLD_LIST,
+         stdin=b"item A,p,a,t\nseparator A\n", stdout=b"", store=json.loads(OLD_LIST)),
     Case(name="closed standard output still commits", args=["App"], hosts=["native", "wine"],
          stdout_mode="closed", stdin=b"bad line\nitem A,p,a,t\n", stdout=b"",
-         store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
+         store=stored("App", [("A", [link("p", "a", "t")])])),
     Case(name="a broken pipe on standard output still commits", args=["App"], hosts=["native", "wine"],
          stdout_mode="broken", stdin=b"bad line\n" * 1000 + b"item A,p,a,t\n", stdout=b"",
-         store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
+         store=stored("App", [("A", [link("p", "a", "t")])])),
     Case(name="a closed standard input keeps the stored list", args=["App"],
-         hosts=["native", "wine"], stdin_mode="closed", before={"App": OLD_LIST}, stdin=b"",
-         stdout=b"", store={"App": json.loads(OLD_LIST)}),
+         hosts=["native", "wine"], stdin_mode="closed", before=OLD_LIST, stdin=b"",
+         stdout=b"", store=json.loads(OLD_LIST)),
     Case(name="a read error keeps the stored list: standard input is a folder", args=["App"],
-         hosts=["native", "wine"], stdin_mode="directory", before={"App": OLD_LIST}, stdin=b"",
-         stdout=b"", store={"App": json.loads(OLD_LIST)}),
+         hosts=["native", "wine"], stdin_mode="directory", before=OLD_LIST, stdin=b"",
+         stdout=b"", store=json.loads(OLD_LIST)),
     # msvcrt's _read has no non-blocking mode to meet.
     Case(name="a non-blocking pipe written in two parts is read whole", args=["App"],
-         hosts=["native"], stdin_mode="nonblocking", before={"App": OLD_LIST},
+         hosts=["native"], stdin_mode="nonblocking", before=OLD_LIST,
          stdin=b"item A,p,a,t\nitem B,p,a,t\n", stdout=b"",
-         store={"App": stored("App", [("A", [link("p", "a", "t")]), ("B", [link("p", "a", "t")])])}),
+         store=stored("App", [("A", [link("p", "a", "t")]), ("B", [link("p", "a", "t")])])),
     Case(name="SIGINT before the end of input commits nothing", args=["App"], hosts=["native"],
-         signal="INT", status=-2, before={"App": b'{"appid": "App", "categories": [], "tasks": []}\n'},
-         stdin=b"item A,p,a,t\n", stdout=b"", store={"App": stored("App")}),
+         signal="INT", status=-2, before=b'{"appid": "App", "categories": [], "tasks": []}\n',
+         stdin=b"item A,p,a,t\n", stdout=b"", store=stored("App")),
     Case(name="SIGTERM before the end of input commits nothing", args=["App"], hosts=["native"],
-         signal="TERM", status=-15, stdin=b"item A,p,a,t\n", stdout=b"", store={}),
+         signal="TERM", status=-15, stdin=b"item A,p,a,t\n", stdout=b"", store=None),
 ]
 
 # --- Input that stays open: `stdout` and `store` are checked at the end as for every case. ---
@@ -278,17 +293,17 @@ CASES += [
                           ITEM_GUIDANCE),
                      Step(write=b"item A,p,a,t\nexit\n")],
          ending="exit", stdout=b"Unknown command: bogus\n" + UNKNOWN_TAIL + ITEM_GUIDANCE,
-         store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
+         store=stored("App", [("A", [link("p", "a", "t")])])),
     Case(name="exit ends the run and commits while the input stays open", args=["App"],
          open_input=[Step(write=b"item A,p,a,t\nseparator -\nexit\n")], ending="exit",
-         stdout=b"", store={"App": stored("App", [("A", [link("p", "a", "t")])], [SEPARATOR])}),
+         stdout=b"", store=stored("App", [("A", [link("p", "a", "t")])], [SEPARATOR])),
     Case(name="lines after exit change nothing, in the same write or a later one", args=["App"],
          open_input=[Step(write=b"item A,p,a,t\nexit\nitem B,p,a,t\nbogus\n"),
                      Step(write=b"item C,p,a,t\nbogus\n")],
-         ending="exit", stdout=b"", store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
+         ending="exit", stdout=b"", store=stored("App", [("A", [link("p", "a", "t")])])),
     Case(name="the end of the input commits what came before it", args=["App"],
          open_input=[Step(write=b"item A,p,a,t\n", pause=0.2)], ending="eof", stdout=b"",
-         store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
+         store=stored("App", [("A", [link("p", "a", "t")])])),
     # At a terminal the terminal itself turns Enter's CR into LF, so CR rows are for pipes.
     Case(name="a CR at the end of one write meets the LF of the next", args=["App"],
          stdin_kinds=["pipe"],
@@ -296,16 +311,16 @@ CASES += [
                      Step(write=b"x\n", answer=b"Unknown command: bogus\rx\n" + UNKNOWN_TAIL),
                      Step(write=b"exit\n")],
          ending="exit", stdout=b"Unknown command: bogus\rx\n" + UNKNOWN_TAIL,
-         store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
+         store=stored("App", [("A", [link("p", "a", "t")])])),
     Case(name="Ctrl-Z ends piped input that stays open", args=["App"], stdin_kinds=["pipe"],
          open_input=[Step(write=b"item A,p,a,t\n\x1aitem B,p,a,t\n")], ending="exit",
-         stdout=b"", store={"App": stored("App", [("A", [link("p", "a", "t")])])}),
+         stdout=b"", store=stored("App", [("A", [link("p", "a", "t")])])),
     Case(name="Ctrl-Z is an ordinary character at a terminal", args=["App"], stdin_kinds=["tty"],
          open_input=[Step(write=b"bogus\x1a\n",
                           answer=b"Unknown command: bogus\x1a\n" + UNKNOWN_TAIL),
                      Step(write=b"exit\n")],
          ending="exit", stdout=b"Unknown command: bogus\x1a\n" + UNKNOWN_TAIL,
-         store={"App": stored("App")}),
+         store=stored("App")),
 ]
 
 # --- Wine only --------------------------------------------------------------------------------
@@ -314,31 +329,31 @@ CASES += [
 # some of them differently from the documented rules the tool follows.
 CASES += [
     Case(name="a backslash before a quote in the program name is plain", hosts=["wine"],
-         command_line='corvane\\"x y', stdin=EXAMPLE, stdout=USAGE, store={}),
+         command_line='corvane\\"x y', stdin=EXAMPLE, stdout=USAGE, store=None),
     Case(name="a quoted program name may end in a backslash", hosts=["wine"],
          command_line='"C:\\path\\" x', stdin=b"item A,p,a,t\n", stdout=b"",
-         store={"x": stored("x", [("A", [link("p", "a", "t")])])}),
+         store=stored("x", [("A", [link("p", "a", "t")])])),
     Case(name="an empty pair of quotes is the empty id", hosts=["wine"], command_line='corvane ""',
-         stdin=b"", stdout=b"", store={"": stored("")}),
+         stdin=b"", stdout=b"", store=stored("")),
     Case(name="two empty pairs of quotes are two arguments", hosts=["wine"],
-         command_line='corvane "" ""', stdin=EXAMPLE, stdout=USAGE, store={}),
+         command_line='corvane "" ""', stdin=EXAMPLE, stdout=USAGE, store=None),
     Case(name="a quoted id with spaces, between runs of blanks and tabs", hosts=["wine"],
          command_line='corvane.exe\t "Contoso GM Readme" \t', stdin=b"", stdout=b"",
-         store={"Contoso GM Readme": stored("Contoso GM Readme")}),
+         store=stored("Contoso GM Readme")),
     Case(name="backslash runs before quotes halve, odd runs keep the quote", hosts=["wine"],
          command_line='corvane a\\\\\\"b\\\\"c d"\\\\', stdin=b"", stdout=b"",
-         store={'a\\"b\\c d\\\\': stored('a\\"b\\c d\\\\')}),
+         store=stored('a\\"b\\c d\\\\')),
     Case(name="a doubled quote inside quotes is one quote", hosts=["wine"],
-         command_line='corvane "a""b"', stdin=b"", stdout=b"", store={'a"b': stored('a"b')}),
+         command_line='corvane "a""b"', stdin=b"", stdout=b"", store=stored('a"b')),
     # On Windows these two are the system's own, out of the stand-in's reach.
     Case(name="the plan cannot fail CoInitialize or SHStrDupW", hosts=["wine"],
          args=["Contoso.GM.Readme.1"], env={"CORVANE_SHELL_FAIL": "CoInitialize,SHStrDupW"},
-         stdin=EXAMPLE, stdout=b"", store={"Contoso.GM.Readme.1": EXAMPLE_LIST}),
+         stdin=EXAMPLE, stdout=b"", store=EXAMPLE_LIST),
     Case(name="the fault plan counts calls inside the in-process server", hosts=["wine"],
          args=["App"],
          env={"CORVANE_SHELL_FAIL":
               "CoCreateInstance:ShellLink#2,AddObject#2,QueryInterface:IObjectArray#1"},
          stdin=b"item A,p,a,1\nitem A,p,a,2\nitem B,p,a,3\nitem B,p,a,4\nseparator C\n",
-         stdout=b"", store={"App": stored("App", [("B", [link("p", "a", "4")]),
-                                                  ("C", [SEPARATOR])])}),
+         stdout=b"", store=stored("App", [("B", [link("p", "a", "4")]),
+                                          ("C", [SEPARATOR])])),
 ]

@@ -11,6 +11,7 @@ import pytest
 import termios
 
 from cases import CASES
+from project import LIST_FILE_NAME
 
 
 def run_process_case(host, case, env):
@@ -207,8 +208,10 @@ def test_case(case, stdin_kind, host, store, request):
     if stdin_kind == "tty" and host.name != "native":
         pytest.skip("a pseudo-terminal is no Windows console: the console test types at Wine's "
                     "console instead")
-    for app_id, contents in case.before.items():
-        store.put(app_id, contents)
+    if case.before is not None:
+        store.put(case.before)
+    if case.removed:
+        store.put_removed(case.removed)
     env = store.env
     leftovers = []
     if case.killed_first is not None:
@@ -217,11 +220,9 @@ def test_case(case, stdin_kind, host, store, request):
         killed = host.run(case.args, case.stdin, dict(env, **case.killed_first))
         assert killed.returncode == 137, "the killed run's exit status"
         assert killed.stderr == b"", "the killed run's standard error"
-        lists = {store.file_name(app_id) for app_id in case.before}
-        leftovers = [name for name in store.files() if name not in lists]
+        leftovers = [name for name in store.files() if name != LIST_FILE_NAME]
         assert len(leftovers) <= 1, "the killed run's temporary files"
-        for app_id, contents in case.before.items():
-            assert store.raw(app_id) == contents, "the killed run changed the list of %r" % app_id
+        assert store.raw() == case.before, "the killed run changed the list"
 
     env = dict(env, **case.env)
     if case.open_input:
@@ -236,6 +237,6 @@ def test_case(case, stdin_kind, host, store, request):
     assert result.stdout == case.stdout.replace(b"\n", host.line_end), "standard output"
     assert result.returncode == case.status, "exit status"
     assert result.stderr == b"", "standard error"
-    expected = store.expected_files(case.store)
-    assert store.files(leftovers) == sorted(expected), "the files in the store"
-    assert store.lists(leftovers) == expected, "the stored lists"
+    assert store.files(leftovers) == ([] if case.store is None else [LIST_FILE_NAME]), \
+        "the files in the store"
+    assert store.list() == case.store, "the stored list"

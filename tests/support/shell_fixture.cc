@@ -1,16 +1,51 @@
 #include "tests/support/shell_fixture.h"
 
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "jumplist/shell_ids.h"
 #include "platform/com_ptr.h"
+#include "platform/unicode.h"
 #include "standin/fault_plan.h"
 #include "standin/state.h"
+#include "tests/support/tool_allocations.h"
 
-namespace corvane::testing {
+namespace corvane {
+
+namespace standin {
+
+void PrintTo(const StoredItem& item, std::ostream* out) {
+  if (item.separator) {
+    *out << "separator";
+  } else {
+    *out << "link(" << Utf8FromWide(item.path) << " | " << Utf8FromWide(item.arguments) << " | "
+         << Utf8FromWide(item.title) << ")";
+  }
+}
+
+void PrintTo(const StoredCategory& category, std::ostream* out) {
+  *out << "[" << Utf8FromWide(category.name) << "]";
+  for (const StoredItem& item : category.items) {
+    *out << ' ';
+    PrintTo(item, out);
+  }
+}
+
+void PrintTo(const StoredList& list, std::ostream* out) {
+  *out << "appid " << Utf8FromWide(list.app_id);
+  for (const StoredCategory& category : list.categories) {
+    *out << "; ";
+    PrintTo(category, out);
+  }
+  *out << "; tasks";
+  for (const StoredItem& item : list.tasks) {
+    *out << ' ';
+    PrintTo(item, out);
+  }
+}
+
+}  // namespace standin
+
+namespace testing {
 
 void ShellFixture::SetUp() {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -22,8 +57,8 @@ void ShellFixture::SetUp() {
             ("corvane-test-" + name + "-" + std::to_string(std::random_device()())))
                .string();
   std::filesystem::remove_all(store_);
-  file_store_.emplace(store_);
-  standin::ResetState(&*file_store_);
+  standin::ResetState(&memory_store_);
+  ExemptAllocationsWhile(&standin::AtWorkForTheTool);
   ASSERT_EQ(standin::StillHeld().objects, 0);
 }
 
@@ -35,19 +70,19 @@ void ShellFixture::TearDown() {
   std::filesystem::remove_all(store_);
 }
 
-std::filesystem::path ShellFixture::StoredPath(std::wstring_view app_id) const {
-  return file_store_->PathOf(app_id);
+std::filesystem::path ShellFixture::UseFileStore() {
+  file_store_.emplace(store_);
+  standin::ResetState(&*file_store_);
+  return file_store_->ListPath();
 }
 
 std::optional<StoredList> ShellFixture::Stored(std::wstring_view app_id) const {
-  std::ifstream file(StoredPath(app_id), std::ios::binary);
-  if (!file) return std::nullopt;
-  std::stringstream contents;
-  contents << file.rdbuf();
-  return ParseStoredList(contents.str());
+  const StoredList* list = memory_store_.Find(app_id);
+  return list ? std::optional<StoredList>(*list) : std::nullopt;
 }
 
 std::size_t ShellFixture::StoreFileCount() const {
+  if (!file_store_) return memory_store_.size();
   std::error_code error;
   std::size_t count = 0;
   for (const auto& entry : std::filesystem::directory_iterator(store_, error)) {
@@ -73,4 +108,5 @@ HRESULT ShellFixture::CommitEmptyList(const wchar_t* app_id) {
   return list->CommitList();
 }
 
-}  // namespace corvane::testing
+}  // namespace testing
+}  // namespace corvane

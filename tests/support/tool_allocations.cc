@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <new>
 
-#include "standin/object_base.h"
-
 namespace corvane::testing {
 
 namespace {
@@ -17,9 +15,10 @@ struct FaultState {
   bool fired = false;
 };
 FaultState g_fault;
+bool (*g_exempt)() noexcept = nullptr;
 
 bool NextAllocationFails() noexcept {
-  if (!g_fault.armed || standin::ShellWork::Underway()) return false;
+  if (!g_fault.armed || (g_exempt && g_exempt())) return false;
   ++g_fault.counted;
   if (g_fault.counted != g_fault.fail_at) return false;
   g_fault.fired = true;
@@ -45,6 +44,8 @@ void* AllocateOrNull(std::size_t size) noexcept {
 }
 
 }  // namespace
+
+void ExemptAllocationsWhile(bool (*exempt)() noexcept) noexcept { g_exempt = exempt; }
 
 ToolAllocationFault::ToolAllocationFault(unsigned long fail_at) noexcept {
   g_fault = FaultState{false, fail_at, 0, false};

@@ -1,11 +1,14 @@
 // A seam for memory running out in the tool's own code: the test program replaces the global
 // operator new, and while a ToolAllocationFault is armed it counts the allocations that the tool
-// makes and fails the chosen one with std::bad_alloc. Allocations that the stand-in Shell makes
-// while it works for a call are neither counted nor failed: running out there is a Shell failure,
-// which the fault plan covers.
+// makes and fails the chosen one with std::bad_alloc. Allocations made while the exemption says so
+// (the Shell fixture sets it to the stand-in's work for a call) are neither counted nor failed:
+// running out there is a Shell failure, which the fault plan covers.
 #pragma once
 
 namespace corvane::testing {
+
+// Allocations made while `exempt` answers true are left alone; null exempts none.
+void ExemptAllocationsWhile(bool (*exempt)() noexcept) noexcept;
 
 class ToolAllocationFault {
  public:

@@ -173,14 +173,21 @@ const Expectation kContract[] = {
      [](Objects& o) { return o.list->CommitList(); }, E_UNEXPECTED},
     {"ICustomDestinationList::AbortList before BeginList",
      [](Objects& o) { return o.list->AbortList(); }, E_UNEXPECTED},
-    {"ICustomDestinationList::GetRemovedDestinations",
+    {"ICustomDestinationList::GetRemovedDestinations without an id",
      [](Objects& o) {
        void* object = &o;
        const HRESULT hr = o.list->GetRemovedDestinations(IID_IObjectArray, &object);
        return object == nullptr ? hr : E_UNEXPECTED;
      },
-     E_NOTIMPL},
+     E_UNEXPECTED},
     {"ICustomDestinationList::SetAppID", [](Objects& o) { return o.list->SetAppID(L"x"); }, S_OK},
+    {"ICustomDestinationList::GetRemovedDestinations after SetAppID alone",
+     [](Objects& o) {
+       corvane::ComPtr<IObjectArray> removed;
+       const HRESULT hr = o.list->GetRemovedDestinations(IID_IObjectArray, removed.put_void());
+       return removed ? hr : E_UNEXPECTED;
+     },
+     S_OK},
 
     {"DllCanUnloadNow while objects live", [](Objects& o) { return CanUnloadNow(o); }, S_FALSE},
     {"DllCanUnloadNow once everything is released",

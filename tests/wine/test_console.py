@@ -9,6 +9,8 @@ import time
 
 import pytest
 
+from project import LIST_FILE_NAME
+
 
 ITEM_SYNTAX = "item [category name],[executable path],[arguments],[name]"
 
@@ -109,6 +111,6 @@ def test_typed_at_wines_console(build, standin, tmp_path, steps, ending, expecte
             pane.wait_for(lambda: "ended with" in pane.screen(), "the program's end")
     finally:
         pane.close()
-    path = store / "App.json"
+    path = store / LIST_FILE_NAME
     stored = json.loads(path.read_bytes().decode("ascii")) if path.exists() else None
     assert stored == expected, "the stored list"

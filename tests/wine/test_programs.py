@@ -47,8 +47,9 @@ PROGRAMS = [
      ["contract", "DLL"], True, 0, b"", b""),
     ("a reference held past the end of the apartment is reported", "standin-check.exe",
      ["leak"], True, 0, b"", LEAK_LINE),
-    ("a reference held to the end of the process is reported", "standin-check.exe",
-     ["leak-at-exit"], True, 0, b"", LEAK_LINE),
+    # The process ending lets go of what it held: the DLL, detached by it, says nothing.
+    ("a reference held to the end of the process is not reported", "standin-check.exe",
+     ["leak-at-exit"], True, 0, b"", b""),
     # 3 is the C runtime's status for abort().
     ("a release past zero aborts", "standin-check.exe", ["release-past-zero"], True,
      3, b"", b"corvane-shell-standin: Release past zero\r\n"),

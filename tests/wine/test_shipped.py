@@ -9,7 +9,7 @@ import zipfile
 import pytest
 
 from e2e.cases import EXAMPLE_LIST
-from project import project_version, release_top
+from project import LIST_FILE_NAME, project_version, release_top
 
 SAME_BYTES = ["corvane.exe", "corvane-shell-standin.dll", "corvane-%s-win32.zip", "SHA256SUMS"]
 EXAMPLE_FILE = "examples\\readme.txt"
@@ -69,6 +69,6 @@ def test_called_as_the_guide_says(unpacked, wine, tmp_path, command, batch):
         if batch:
             os.remove(os.path.join(folder, command[-1]))
     assert (result.returncode, result.stdout, result.stderr) == (0, b"", b"")
-    stored = store / (APP_ID + ".json")
+    stored = store / LIST_FILE_NAME
     assert os.listdir(store) == [stored.name]
     assert json.loads(stored.read_bytes().decode("ascii")) == EXAMPLE_LIST
