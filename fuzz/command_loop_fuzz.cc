@@ -12,6 +12,9 @@
 // allocated, and the first two must store a list unless the plan failed one of the calls that open
 // or commit it. The lists are kept in memory (the stand-in's MemoryStore); the fault sweep and the
 // end-to-end table cover the file store.
+//
+// Without a fault plan, the checker reads the same input too, through the same command loop; the
+// list it says will be committed must be the stored one, item for item.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +22,9 @@
 #include <string>
 #include <string_view>
 
+#include "checker/read_list.h"
 #include "front/front_end.h"
+#include "standin/document.h"
 #include "standin/fault_plan.h"
 #include "standin/state.h"
 #include "standin/store.h"
@@ -76,6 +81,28 @@ Run RunTool(std::string_view plan, std::string_view input, std::size_t block, lo
   return run;
 }
 
+// The checker's list for `input`, as the stand-in would store it.
+corvane::standin::StoredList CheckedList(std::string_view input) {
+  corvane::testing::MemoryInput raw{std::string(input)};
+  corvane::testing::UntranslatedInput pipe(raw, corvane::TextModeRules::kLineEndsAndCtrlZ);
+  const corvane::ReadList read = corvane::ReadListThroughCommandLoop(pipe);
+  const auto stored_item = [](const corvane::RecordedItem& item) {
+    return corvane::standin::StoredItem{item.separator, std::wstring(corvane::ShellText(item.path)),
+                                        std::wstring(corvane::ShellText(item.arguments)),
+                                        std::wstring(corvane::ShellText(item.title))};
+  };
+  corvane::standin::StoredList list{kAppId, {}, {}};
+  for (const corvane::RecordedCategory& category : read.list.categories) {
+    corvane::standin::StoredCategory& stored = list.categories.emplace_back();
+    stored.name = corvane::ShellText(category.name);
+    for (const corvane::RecordedItem& item : category.items) {
+      stored.items.push_back(stored_item(item));
+    }
+  }
+  for (const corvane::RecordedItem& item : read.list.tasks) list.tasks.push_back(stored_item(item));
+  return list;
+}
+
 // Whether a run over `input` read as a pipe ends before it needs a read past the input's end: at a
 // whole line that begins with "exit", or at a Ctrl-Z. A CR that is the input's last byte needs that
 // read, to learn whether an LF follows.
@@ -118,6 +145,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Run whole = RunTool(plan, input, input.size() + 1, 0);
   if (!whole.stored && !(operation && PlanPreventsCommit(*operation, call))) {
     Fail("no list was stored");
+  }
+  if (!operation && whole.stored && CheckedList(input) != *whole.stored) {
+    Fail("the checker's list is not the one the tool stored");
   }
   const Run pieces = RunTool(plan, input, 7, 0);
   if (pieces.output != whole.output) Fail("the answers depend on how the input was read");

@@ -1,0 +1,79 @@
+#include "checker/checker.h"
+
+#include <memory>
+
+#include "checker/check_options.h"
+#include "checker/problems.h"
+#include "checker/read_list.h"
+#include "checker/removed_destinations.h"
+#include "checker/report.h"
+#include "checker/svg.h"
+#include "checker/visible_text.h"
+#include "platform/files.h"
+#include "platform/unicode.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr int kClean = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+int UsageError(TextOutput& errors, const std::string& message) {
+  errors.WriteLine("corvane-check: " + message);
+  return kUsage;
+}
+
+}  // namespace
+
+int RunChecker(const std::vector<std::wstring>& arguments, ByteInput& standard_input,
+               TextOutput& output, TextOutput& errors) {
+  CheckOptions options;
+  std::string error;
+  const std::vector<std::wstring> options_only(arguments.begin() + (arguments.empty() ? 0 : 1),
+                                               arguments.end());
+  if (!ParseCheckOptions(options_only, options, error)) return UsageError(errors, error);
+  if (options.help) {
+    WriteCheckUsage(output);
+    return kClean;
+  }
+  if (options.version) {
+    output.WriteLine("corvane-check " CORVANE_VERSION);
+    return kClean;
+  }
+
+  // Asked first: without the Shell's answer there is nothing worth reading the list for.
+  std::vector<RemovedLink> removed;
+  if (options.removed) {
+    if (!options.has_app_id) return UsageError(errors, "--removed needs --appid");
+    if (!QueryRemovedDestinations(options.app_id, removed, error)) {
+      return UsageError(errors, error);
+    }
+  }
+
+  std::unique_ptr<ByteInput> file;
+  ByteInput* input = &standard_input;
+  if (options.list != L"-") {
+    file = OpenInputFile(options.list);
+    if (!file) return UsageError(errors, "cannot open " + Utf8FromWide(options.list));
+    input = file.get();
+  }
+  ReadList read = ReadListThroughCommandLoop(*input);
+  if (read.end == CommandLoopEnd::kReadFailed) {
+    return UsageError(errors, "cannot read " + Utf8FromWide(options.list));
+  }
+  if (read.end == CommandLoopEnd::kOutOfMemory) {
+    return UsageError(errors, Utf8FromWide(options.list) + " is too large to hold in memory");
+  }
+  const std::vector<Problem> problems = FindProblems(read, options, removed);
+  const Report report{options.list == L"-" ? "<stdin>" : VisibleText(options.list), options,
+                      read.list, problems};
+  if (!options.svg_file.empty() && !WriteWholeFile(options.svg_file, DrawMenu(report))) {
+    return UsageError(errors, "cannot write " + Utf8FromWide(options.svg_file));
+  }
+  WriteReport(report, options.form, output);
+  return ReachesFailOn(problems, options.fail_on) ? kFailed : kClean;
+}
+
+}  // namespace corvane

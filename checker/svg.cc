@@ -1,0 +1,189 @@
+#include "checker/svg.h"
+
+#include <array>
+
+#include "checker/concat.h"
+#include "checker/visible_text.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr int kWidth = 360;
+constexpr int kMargin = 12;
+constexpr int kHeaderHeight = 30;
+constexpr int kRowHeight = 28;
+constexpr int kSeparatorHeight = 11;
+constexpr int kFooterHeight = 60;
+
+// The visible text has no control characters left, which XML 1.0 could not hold.
+void AppendEscaped(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out.push_back(c);
+    }
+  }
+}
+
+// Coordinates are never negative.
+Decimal At(int coordinate) { return Decimal(static_cast<std::size_t>(coordinate)); }
+
+class Drawing {
+ public:
+  void Header(std::string_view name) {
+    y_ += kHeaderHeight;
+    Append(body_, {"<text class=\"header\" x=\"", At(kMargin), "\" y=\"", At(y_ - 9), "\">"});
+    AppendEscaped(body_, name);
+    body_ += "</text>\n";
+  }
+
+  void Item(const RecordedItem& item) {
+    const std::string_view cut = item.shown ? "" : " cut";
+    if (item.separator) {
+      y_ += kSeparatorHeight;
+      const int line_y = y_ - kSeparatorHeight / 2;
+      Append(body_,
+             {"<line class=\"separator", cut, "\" x1=\"", At(kMargin), "\" y1=\"", At(line_y),
+              "\" x2=\"", At(kWidth - kMargin), "\" y2=\"", At(line_y), "\"/>\n"});
+      return;
+    }
+    y_ += kRowHeight;
+    Append(body_, {"<g class=\"link", cut, "\"><rect class=\"icon\" x=\"", At(kMargin + 4),
+                   "\" y=\"", At(y_ - 21), "\" width=\"14\" height=\"14\" rx=\"2\"/><text x=\"",
+                   At(kMargin + 28), "\" y=\"", At(y_ - 9), "\">"});
+    AppendVisible(item.title);
+    body_ += "</text>";
+    if (!item.shown) {
+      Append(body_, {"<line class=\"strike\" x1=\"", At(kMargin + 24), "\" y1=\"", At(y_ - 14),
+                     "\" x2=\"", At(kWidth - kMargin), "\" y2=\"", At(y_ - 14), "\"/>"});
+    }
+    Append(body_, {"<title>line ", Decimal(item.line), ": "});
+    AppendVisible(item.path);
+    body_ += " ";
+    AppendVisible(item.arguments);
+    Append(body_, {item.shown ? "" : " (cut: beyond the slots)", "</title></g>\n"});
+  }
+
+  std::string Finish(const Report& report) {
+    std::array<std::size_t, 3> counts{};
+    for (const Problem& problem : report.problems) {
+      ++counts[static_cast<std::size_t>(problem.rule->severity)];
+    }
+    std::size_t shown = 0;
+    std::size_t links = 0;
+    for (const RecordedCategory& category : report.list.categories) {
+      for (const RecordedItem& item : category.items) {
+        if (item.separator) continue;
+        ++links;
+        if (item.shown) ++shown;
+      }
+    }
+    const int footer_top = y_ + 10;
+    const int height = footer_top + kFooterHeight;
+    std::string svg =
+        Concat({"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"",
+                At(kWidth),
+                "\" height=\"",
+                At(height),
+                "\" viewBox=\"0 0 ",
+                At(kWidth),
+                " ",
+                At(height),
+                "\">\n"
+                "<style>\n"
+                "text { font-family: 'Segoe UI', 'DejaVu Sans', sans-serif; font-size: 13px; fill: "
+                "#f2f2f2; }\n"
+                ".header { font-size: 12px; font-weight: bold; fill: #a0a0a0; }\n"
+                ".icon { fill: #5b9bd5; }\n"
+                ".separator { stroke: #5a5a5a; stroke-width: 1; }\n"
+                ".strike { stroke: #e06c6c; stroke-width: 1.5; }\n"
+                ".cut { opacity: 0.45; }\n"
+                ".footer { font-size: 11px; fill: #b8b8b8; }\n"
+                "</style>\n"
+                "<rect width=\"100%\" height=\"100%\" fill=\"#2b2b2b\"/>\n",
+                body_,
+                "<line class=\"separator\" x1=\"0\" y1=\"",
+                At(footer_top),
+                "\" x2=\"",
+                At(kWidth),
+                "\" y2=\"",
+                At(footer_top),
+                "\"/>\n<text class=\"footer\" x=\"",
+                At(kMargin),
+                "\" y=\"",
+                At(footer_top + 17),
+                "\">"});
+    AppendEscaped(svg, report.file);
+    Append(svg, {"</text>\n<text class=\"footer\" x=\"",
+                 At(kMargin),
+                 "\" y=\"",
+                 At(footer_top + 34),
+                 "\">",
+                 Decimal(shown),
+                 " of ",
+                 Decimal(links),
+                 " destinations shown (",
+                 Decimal(report.options.slots),
+                 " slots), ",
+                 Decimal(report.list.tasks.size()),
+                 " task entries</text>\n<text class=\"footer\" x=\"",
+                 At(kMargin),
+                 "\" y=\"",
+                 At(footer_top + 51),
+                 "\">",
+                 Decimal(counts[2]),
+                 " errors, ",
+                 Decimal(counts[1]),
+                 " warnings, ",
+                 Decimal(counts[0]),
+                 " notes</text>\n</svg>\n"});
+    return svg;
+  }
+
+ private:
+  void AppendVisible(std::wstring_view field) {
+    scratch_.clear();
+    AppendVisibleText(ShellText(field), scratch_);
+    AppendEscaped(body_, scratch_);
+  }
+
+  std::string body_;
+  std::string scratch_;
+  int y_ = 4;
+};
+
+}  // namespace
+
+std::string DrawMenu(const Report& report) {
+  Drawing drawing;
+  for (const RecordedCategory& category : report.list.categories) {
+    bool any_shown = false;
+    for (const RecordedItem& item : category.items) any_shown = any_shown || item.shown;
+    drawing.Header(VisibleText(ShellText(category.name)) + (any_shown ? "" : " (cut)"));
+    for (const RecordedItem& item : category.items) drawing.Item(item);
+  }
+  if (!report.list.tasks.empty()) {
+    drawing.Header("Tasks");
+    for (const RecordedItem& item : report.list.tasks) drawing.Item(item);
+  }
+  return drawing.Finish(report);
+}
+
+}  // namespace corvane

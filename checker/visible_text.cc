@@ -1,0 +1,89 @@
+#include "checker/visible_text.h"
+
+namespace corvane {
+
+namespace {
+
+// The longest form of one UTF-16 unit: \xNN, or three bytes of UTF-8 (a surrogate pair makes four
+// bytes of two units).
+constexpr std::size_t kMostBytesPerUnit = 4;
+
+char* PutUtf8(char32_t c, char* out) {
+  if (c < 0x80) {
+    *out++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (c >> 6));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *out++ = static_cast<char>(0xE0 | (c >> 12));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xF0 | (c >> 18));
+    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// One character that is not a surrogate, in its visible form.
+char* PutVisible(char32_t c, char* out) {
+  if (c < 0x20) return PutUtf8(0x2400 + c, out);
+  if (c == 0x7F) return PutUtf8(0x2421, out);
+  if (c >= 0x80 && c < 0xA0) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    *out++ = '\\';
+    *out++ = 'x';
+    *out++ = kHex[c >> 4];
+    *out++ = kHex[c & 0xF];
+    return out;
+  }
+  return PutUtf8(c, out);
+}
+
+bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c < 0xDC00; }
+bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c < 0xE000; }
+
+}  // namespace
+
+void AppendVisible(char32_t c, std::string& out) {
+  char bytes[kMostBytesPerUnit];
+  out.append(bytes, static_cast<std::size_t>(PutVisible(c, bytes) - bytes));
+}
+
+void AppendVisibleText(std::wstring_view text, std::string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + kMostBytesPerUnit * text.size());
+  char* next = out.data() + start;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<char32_t>(static_cast<char16_t>(text[i]));
+    if (c >= 0x20 && c < 0x7F) {
+      *next++ = static_cast<char>(c);
+    } else if (IsHighSurrogate(c) && i + 1 < text.size() &&
+               IsLowSurrogate(static_cast<char16_t>(text[i + 1]))) {
+      const auto low = static_cast<char32_t>(static_cast<char16_t>(text[++i]));
+      next = PutUtf8(0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00), next);
+    } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+      next = PutUtf8(0xFFFD, next);
+    } else {
+      next = PutVisible(c, next);
+    }
+  }
+  out.resize(static_cast<std::size_t>(next - out.data()));
+}
+
+std::string VisibleText(std::wstring_view text) {
+  std::string out;
+  AppendVisibleText(text, out);
+  return out;
+}
+
+std::string VisibleBytes(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char byte : bytes) AppendVisible(static_cast<unsigned char>(byte), out);
+  return out;
+}
+
+}  // namespace corvane

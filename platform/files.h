@@ -1,0 +1,20 @@
+// Named files, for the checker, which reads a list from a file and writes its picture to one.
+// Names are wide strings, as the arguments are.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace corvane {
+
+// The file's bytes, read with the text-mode rules of a file redirected to standard input (CR LF,
+// Ctrl-Z); null if it cannot be opened.
+std::unique_ptr<ByteInput> OpenInputFile(const std::wstring& name);
+
+// Creates or replaces the file with `bytes`; false if any step failed.
+bool WriteWholeFile(const std::wstring& name, std::string_view bytes);
+
+}  // namespace corvane
