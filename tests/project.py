@@ -1,6 +1,7 @@
 """The project's own facts that tests hold the builds against: where its sources are, the version
-that project(VERSION) in CMakeLists.txt gives, the release's folder name, and the licence's
-copyright line."""
+that project(VERSION) in CMakeLists.txt gives, the release's folder name, the programs it ships
+with the short description that each one's version resource gives, and the licence's copyright
+line."""
 import os
 import re
 
@@ -15,6 +16,13 @@ def project_version():
 def release_top():
     """The one folder of the release zip, and the zip's name without .zip."""
     return "corvane-%s-win32" % project_version()
+
+
+# Each Windows program of the release, by its build's target file, and its FileDescription: the
+# short label that Explorer and Task Manager show.
+SHIPPED_PROGRAMS = {
+    "corvane.exe": "Corvane jump-list tool",
+}
 
 
 def licence_copyright():
