@@ -1,5 +1,6 @@
-# What makes a Windows binary of ours fit to ship, for every compiler that builds one, and the
-# release zip. Included once from the top-level CMakeLists.txt on Windows hosts only.
+# What makes a Windows binary of ours fit to ship, for every compiler that builds one (the release
+# itself is made by scripts/release). Included once from the top-level CMakeLists.txt on Windows
+# hosts only.
 
 # Windows 7 is the oldest Windows with destination lists: declaring it keeps anything newer out of
 # the headers, so that nothing is used by mistake that 7 lacks. Lean headers and no min/max macros
@@ -127,22 +128,4 @@ function(corvane_shipped target)
   if(MINGW)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/platform/lean_runtime-win32.cc)
   endif()
-endfunction()
-
-# The release target: the zip (corvane-VERSION-win32.zip) and SHA256SUMS beside it, in the build
-# folder, made by cmake/make_release.py from the program and the sources; the program is signed on
-# the way when a code-signing key is given. Nothing that only the tests need goes in.
-function(corvane_package target)
-  find_package(Python3 COMPONENTS Interpreter)
-  if(NOT Python3_Interpreter_FOUND)
-    message(STATUS "No Python 3: no release target")
-    return()
-  endif()
-  add_custom_target(release
-    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/make_release.py
-            --source ${PROJECT_SOURCE_DIR} --exe $<TARGET_FILE:${target}>
-            --version ${PROJECT_VERSION} --out ${PROJECT_BINARY_DIR}
-    DEPENDS ${target}
-    VERBATIM
-  )
 endfunction()
