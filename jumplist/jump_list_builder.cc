@@ -8,16 +8,6 @@
 
 namespace corvane {
 
-bool CodeUnitLess::operator()(std::wstring_view a, std::wstring_view b) const {
-  const std::size_t common = a.size() < b.size() ? a.size() : b.size();
-  for (std::size_t i = 0; i < common; ++i) {
-    const auto left = static_cast<char16_t>(a[i]);
-    const auto right = static_cast<char16_t>(b[i]);
-    if (left != right) return left < right;
-  }
-  return a.size() < b.size();
-}
-
 JumpListBuilder::JumpListBuilder(const std::wstring& app_id) {
   HRESULT hr = CreateInstanceOf(CLSID_DestinationList, CLSCTX_INPROC_SERVER, destination_list_);
   if (FAILED(hr)) return;

@@ -10,19 +10,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "interpreter/categories.h"
 #include "interpreter/entry_sink.h"
 #include "platform/com_ptr.h"
 
 namespace corvane {
-
-// The category whose entries become the application's user tasks.
-inline constexpr std::wstring_view UserTasksCategory = L"-";
-
-// Orders names by their UTF-16 code units taken as unsigned numbers, the shorter name first where
-// one is a prefix of the other: no case folding, no locale.
-struct CodeUnitLess {
-  bool operator()(std::wstring_view a, std::wstring_view b) const;
-};
 
 // Categories by name, each with its collection of entries; a category whose collection could not
 // be created keeps an empty reference. Found by hash: the order by name is needed only once, when

@@ -30,5 +30,7 @@ class TextOutput {
 
 ByteInput& StandardInput();
 TextOutput& StandardOutput();
+// Unbuffered, for the checker's messages about its own use; the tool writes nothing there.
+TextOutput& StandardError();
 
 }  // namespace corvane

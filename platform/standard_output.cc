@@ -10,16 +10,25 @@ namespace {
 
 class StdioOutput : public TextOutput {
  public:
+  explicit StdioOutput(std::FILE* stream) : stream_(stream) {}
   void Write(std::string_view bytes) override {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fwrite(bytes.data(), 1, bytes.size(), stream_);
   }
-  void Flush() override { std::fflush(stdout); }
+  void Flush() override { std::fflush(stream_); }
+
+ private:
+  std::FILE* stream_;
 };
 
 }  // namespace
 
 TextOutput& StandardOutput() {
-  static StdioOutput output;
+  static StdioOutput output(stdout);
+  return output;
+}
+
+TextOutput& StandardError() {
+  static StdioOutput output(stderr);
   return output;
 }
 

@@ -1,0 +1,39 @@
+// The checker's command line: its options, their defaults, and the usage text.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace corvane {
+
+enum class OutputForm { kText, kJson, kGithub, kSarif };
+
+// The least severity that makes the exit status 1; kNever makes it always 0.
+enum class FailOn { kError, kWarning, kNever };
+
+struct CheckOptions {
+  // "-" for standard input, as when no list is named.
+  std::wstring list = L"-";
+  bool has_app_id = false;
+  std::wstring app_id;
+  std::size_t slots = 10;
+  OutputForm form = OutputForm::kText;
+  std::wstring svg_file;
+  FailOn fail_on = FailOn::kError;
+  std::vector<std::wstring> ignored;
+  bool removed = false;
+  bool help = false;
+  bool version = false;
+};
+
+// Reads the arguments after the program name. On wrong usage returns false with `error` set to
+// one line saying what is wrong.
+bool ParseCheckOptions(const std::vector<std::wstring>& arguments, CheckOptions& options,
+                       std::string& error);
+
+void WriteCheckUsage(TextOutput& output);
+
+}  // namespace corvane

@@ -1,0 +1,9 @@
+// The checker's process entry.
+#include "checker/checker.h"
+#include "platform/process.h"
+
+int CORVANE_MAIN(int argc, CorvaneArgChar** argv) {
+  const auto arguments = corvane::PrepareStreamsAndGetArguments(argc, argv);
+  return corvane::RunChecker(arguments, corvane::StandardInput(), corvane::StandardOutput(),
+                             corvane::StandardError());
+}

@@ -1,0 +1,19 @@
+// Named files, for the checker, which reads a list from a file and writes its picture to one.
+// Names are wide strings, as the arguments are.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace corvane {
+
+// The file's bytes as they are, with no text-mode rule applied; null if it cannot be opened.
+std::unique_ptr<ByteInput> OpenInputFile(const std::wstring& name);
+
+// Creates or replaces the file with `bytes`; false if any step failed.
+bool WriteWholeFile(const std::wstring& name, std::string_view bytes);
+
+}  // namespace corvane
