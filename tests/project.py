@@ -22,6 +22,7 @@ def release_top():
 # short label that Explorer and Task Manager show.
 SHIPPED_PROGRAMS = {
     "corvane.exe": "Corvane jump-list tool",
+    "corvane-check.exe": "Checks a list for corvane before it ships",
 }
 
 
