@@ -234,3 +234,26 @@ def test_a_release_without_a_url_template_removes_an_earlier_releases_manifests(
     assert make_release(zip_build, tmp_path, url_template=URL_TEMPLATE).returncode == 0
     assert make_release(zip_build, tmp_path).returncode == 0
     assert assets(tmp_path) == sorted([ZIP, "SHA256SUMS"])
+
+
+def checkout_changes(repository, folder, revision="HEAD"):
+    """The files whose bytes a clone of the revision with core.autocrlf=true (Git for Windows'
+    default) has other than committed."""
+    subprocess.run(["git", "-c", "core.autocrlf=true", "clone", "-q", "--no-checkout", repository,
+                    str(folder)], check=True)
+    subprocess.run(["git", "-C", str(folder), "-c", "core.autocrlf=true", "checkout", "-q",
+                    revision], check=True, capture_output=True)
+    committed = subprocess.run(["git", "-C", str(folder), "ls-files", "-z"], capture_output=True,
+                               check=True).stdout.split(b"\0")
+    changed = []
+    for name in filter(None, committed):
+        blob = subprocess.run(["git", "-C", str(folder), "cat-file", "blob",
+                               "%s:%s" % (revision, name.decode())], capture_output=True,
+                              check=True).stdout
+        if read(os.path.join(str(folder), name.decode())) != blob:
+            changed.append(name.decode())
+    return changed
+
+
+def test_a_checkout_with_autocrlf_keeps_every_files_committed_bytes(tmp_path):
+    assert checkout_changes(ROOT, tmp_path / "clone") == []

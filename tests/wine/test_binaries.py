@@ -268,6 +268,17 @@ def test_the_guard_is_ours_and_libssps_is_not_linked(windows_build, binary):
     assert "stack_guard-win32.cc.obj" in text
 
 
+@pytest.mark.parametrize("name", sorted(SHIPPED_PROGRAMS))
+def test_the_dll_search_call_is_looked_up_at_run_time(windows_build, name):
+    """SetDefaultDllDirectories is named for GetProcAddress, not imported: Windows 7 without its
+    update KB2533623 lacks it, and would refuse to start a program that imports it."""
+    path = os.path.join(windows_build, name)
+    with open(path, "rb") as f:
+        assert b"\0SetDefaultDllDirectories\0" in f.read()
+    assert not any(b"SetDefaultDllDirectories" in names
+                   for names in imports(pefile.PE(path)).values())
+
+
 # libstdc++'s objects that the C++ runtime's error ends of our own keep out of every shipped
 # program: the verbose terminate handler, which links the demangler, and the __throw_* functions.
 RUNTIME_ERROR_ENDS = ("vterminate.o", "cp-demangle.o", "functexcept.o")
