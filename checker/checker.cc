@@ -3,7 +3,12 @@
 #include <memory>
 
 #include "checker/check_options.h"
+#include "checker/problems.h"
 #include "checker/read_list.h"
+#include "checker/removed_destinations.h"
+#include "checker/report.h"
+#include "checker/svg.h"
+#include "checker/visible_text.h"
 #include "platform/files.h"
 #include "platform/text_mode.h"
 #include "platform/unicode.h"
@@ -13,6 +18,7 @@ namespace corvane {
 namespace {
 
 constexpr int kClean = 0;
+constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
 int UsageError(TextOutput& errors, const std::string& message) {
@@ -38,6 +44,15 @@ int RunChecker(const std::vector<std::wstring>& arguments, ByteInput& standard_i
     return kClean;
   }
 
+  // Asked first: without the Shell's answer there is nothing worth reading the list for.
+  std::vector<RemovedLink> removed;
+  if (options.removed) {
+    if (!options.has_app_id) return UsageError(errors, "--removed needs --appid");
+    if (!QueryRemovedDestinations(options.app_id, removed, error)) {
+      return UsageError(errors, error);
+    }
+  }
+
   std::unique_ptr<ByteInput> file;
   std::unique_ptr<TextModeInput> file_text;
   ByteInput* input = &standard_input;
@@ -55,7 +70,14 @@ int RunChecker(const std::vector<std::wstring>& arguments, ByteInput& standard_i
   if (read.end == CommandLoopEnd::kOutOfMemory) {
     return UsageError(errors, Utf8FromWide(options.list) + " is too large to hold in memory");
   }
-  return kClean;
+  const std::vector<Problem> problems = FindProblems(read, options, removed);
+  const Report report{options.list == L"-" ? "<stdin>" : VisibleText(options.list), options,
+                      read.list, problems};
+  if (!options.svg_file.empty() && !WriteWholeFile(options.svg_file, DrawMenu(report))) {
+    return UsageError(errors, "cannot write " + Utf8FromWide(options.svg_file));
+  }
+  WriteReport(report, options.form, output);
+  return ReachesFailOn(problems, options.fail_on) ? kFailed : kClean;
 }
 
 }  // namespace corvane

@@ -13,6 +13,11 @@
 
 namespace corvane {
 
+// What the Shell keeps of a field: it takes zero-terminated strings, so a NUL ends the text.
+inline std::wstring_view ShellText(std::wstring_view field) {
+  return field.substr(0, field.find(L'\0'));
+}
+
 struct RecordedItem {
   LineNumber line = 0;
   bool separator = false;

@@ -12,6 +12,10 @@
 // allocated, and the first two must store a list unless the plan failed one of the calls that open
 // or commit it. The lists are kept in memory (the stand-in's MemoryStore); the fault sweep and the
 // end-to-end table cover the file store.
+//
+// Without a fault plan, the checker reads the same input too, through the same command loop; the
+// list it says will be committed, written as the stand-in's document, must be the stored one byte
+// for byte.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +23,10 @@
 #include <string>
 #include <string_view>
 
+#include "checker/read_list.h"
 #include "front/front_end.h"
 #include "platform/text_mode.h"
+#include "standin/document.h"
 #include "standin/fault_plan.h"
 #include "standin/state.h"
 #include "standin/store.h"
@@ -79,6 +85,29 @@ Run RunTool(std::string_view plan, std::string_view input, std::size_t block, lo
   return run;
 }
 
+// The checker's list for `input`, as the stand-in would store it.
+std::string CheckedDocument(std::string_view input) {
+  corvane::testing::MemoryInput raw{std::string(input)};
+  static std::optional<corvane::TextModeInput> text;
+  text.emplace(raw, /*ends_at_ctrl_z=*/true);
+  const corvane::ReadList read = corvane::ReadListThroughCommandLoop(*text);
+  text.reset();
+  const auto item_view = [](const corvane::RecordedItem& item) {
+    return corvane::standin::ItemView{item.separator, corvane::ShellText(item.path),
+                                      corvane::ShellText(item.arguments),
+                                      corvane::ShellText(item.title)};
+  };
+  std::vector<corvane::standin::CategoryView> categories;
+  for (const corvane::RecordedCategory& category : read.list.categories) {
+    corvane::standin::CategoryView& view = categories.emplace_back();
+    view.name = corvane::ShellText(category.name);
+    for (const corvane::RecordedItem& item : category.items) view.items.push_back(item_view(item));
+  }
+  std::vector<corvane::standin::ItemView> tasks;
+  for (const corvane::RecordedItem& item : read.list.tasks) tasks.push_back(item_view(item));
+  return corvane::standin::JumpListDocument(kAppId, categories, tasks);
+}
+
 // Whether a run over `input` read as a pipe ends before it needs a read past the input's end: at a
 // whole line that begins with "exit", or at a Ctrl-Z. A CR that is the input's last byte needs that
 // read, to learn whether an LF follows.
@@ -133,6 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (whole.stored && whole.stored->rfind("{\n  \"appid\": \"Fuzz.App\",\n", 0) != 0) {
     Fail("the stored list is not the application's");
+  }
+  if (!operation && whole.stored && CheckedDocument(input) != *whole.stored) {
+    Fail("the checker's list is not the one the tool stored");
   }
   const Run pieces = RunTool(plan, input, 7, 0);
   if (pieces.output != whole.output) Fail("the answers depend on how the input was read");

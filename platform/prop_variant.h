@@ -17,6 +17,12 @@ class PropVariantValue {
 
   const PROPVARIANT& get() const { return value_; }
 
+  // For a call that fills the value: what it held is cleared first.
+  PROPVARIANT* put() {
+    PropVariantClear(&value_);
+    return &value_;
+  }
+
   // A VT_LPWSTR holding a task-memory copy of text; on failure the value stays VT_EMPTY.
   HRESULT SetString(const std::wstring& text) {
     PropVariantClear(&value_);

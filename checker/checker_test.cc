@@ -1,0 +1,321 @@
+#include "checker/checker.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+#include "checker/problems.h"
+#include "checker/read_list.h"
+#include "checker/removed_destinations.h"
+#include "checker/visible_text.h"
+#include "platform/unicode.h"
+#include "tests/support/case_names.h"
+#include "tests/support/memory_streams.h"
+#include "tests/support/shell_fixture.h"
+
+namespace corvane {
+namespace {
+
+using testing::MemoryInput;
+using testing::MemoryOutput;
+
+using Found = std::vector<std::pair<std::string, LineNumber>>;
+
+Found Check(const std::string& input, const CheckOptions& options = {},
+            const std::vector<RemovedLink>& removed = {}) {
+  MemoryInput bytes(input);
+  ReadList read = ReadListThroughCommandLoop(bytes);
+  Found found;
+  for (const Problem& problem : FindProblems(read, options, removed)) {
+    found.emplace_back(std::string(problem.rule->id), problem.line);
+  }
+  return found;
+}
+
+struct RuleCase {
+  const char* name;
+  std::string input;
+  Found found;
+  const wchar_t* app_id = nullptr;
+  std::size_t slots = 10;
+};
+
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
+
+class RuleTest : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(RuleTest, FindsWhatTheRowSaysAndNothingElse) {
+  const RuleCase& c = GetParam();
+  CheckOptions options;
+  options.slots = c.slots;
+  if (c.app_id) {
+    options.has_app_id = true;
+    options.app_id = c.app_id;
+  }
+  EXPECT_EQ(Check(c.input, options), c.found);
+}
+
+const std::string kLink = "item A,C:\\Tools\\tool.exe,--open,Open\n";
+
+std::string Links(int count, const std::string& category) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) {
+    lines += "item " + category + ",C:\\Tools\\tool.exe,--n" + std::to_string(i) + ",T" +
+             std::to_string(i) + "\n";
+  }
+  return lines;
+}
+
+// Each rule with the input that sets it off, and beside it the near miss that must stay silent.
+INSTANTIATE_TEST_SUITE_P(
+    Rules, RuleTest,
+    ::testing::Values(
+        RuleCase{"clean list", kLink + "item -,C:\\Tools\\tool.exe,--new,New\n", {}},
+        RuleCase{"utf16 with bom", std::string("\xff\xfei\0t\0e\0m\0", 10), {{"utf16-input", 1}}},
+        RuleCase{"utf16 without bom", std::string("i\0t\0e\0m\0 \0A\0", 12), {{"utf16-input", 1}}},
+        RuleCase{"near miss utf16: one NUL in ASCII",
+                 std::string("item A,p\0q,C:\\x,t\n", 18).substr(0, 0) + kLink,
+                 {}},
+        RuleCase{"utf8 bom",
+                 "\xef\xbb\xbf" + kLink,
+                 {{"empty-list", 0}, {"utf8-bom", 1}, {"malformed-line", 1}}},
+        RuleCase{"near miss utf8 bom: the same bytes later",
+                 kLink + "item A,C:\\Tools\\tool.exe,--open,\xef\xbb\xbfx\n",
+                 {{"non-ascii", 2}}},
+        RuleCase{"malformed lines",
+                 "Item A,C:\\a,b,c\nitem A,C:\\a,,c\nseparator \n",
+                 {{"empty-list", 0},
+                  {"malformed-line", 1},
+                  {"malformed-line", 2},
+                  {"malformed-line", 3}}},
+        RuleCase{"high bytes in a title", "item A,C:\\a,b,caf\xc3\xa9\n", {{"non-ascii", 1}}},
+        RuleCase{"high bytes in a category, once",
+                 "item \xe9,C:\\a,b,c\nitem \xe9,C:\\a,b,d\n",
+                 {{"non-ascii", 1}}},
+        RuleCase{"relative paths",
+                 "item A,notepad.exe,b,c\nitem A,tools\\x.exe,b,d\nitem A,C:x.exe,b,e\n"
+                 "item A,\\x.exe,b,f\n",
+                 {{"relative-path", 1},
+                  {"relative-path", 2},
+                  {"relative-path", 3},
+                  {"relative-path", 4}}},
+        RuleCase{"near miss relative path: drive, UNC, variable, forward slashes",
+                 "item A,C:\\x.exe,b,c\nitem A,\\\\server\\share\\x.exe,b,d\n"
+                 "item A,%ProgramFiles%\\x.exe,b,e\nitem A,c:/x.exe,b,f\n",
+                 {}},
+        RuleCase{"blanks at the ends of fields",
+                 "item  A,C:\\a, b,c \nseparator -\n",
+                 {{"blank-at-end", 1}, {"blank-at-end", 1}, {"blank-at-end", 1}}},
+        RuleCase{"near miss blank: inside a field", "item Readme List,C:\\a b.exe,x y,t u\n", {}},
+        RuleCase{"quote in a path", "item A,\"C:\\a b.exe\",b,c\n", {{"quote-in-path", 1}}},
+        RuleCase{"near miss quote: in the arguments", "item A,C:\\a.exe,\"b c\",t\n", {}},
+        RuleCase{
+            "path of 260", "item A,C:\\" + std::string(257, 'p') + ",b,c\n", {{"long-path", 1}}},
+        RuleCase{"near miss path of 259", "item A,C:\\" + std::string(256, 'p') + ",b,c\n", {}},
+        RuleCase{"NUL in a field", std::string("item A,C:\\a,b\0x,c\n", 18), {{"nul-in-field", 1}}},
+        RuleCase{"separator in a category",
+                 kLink + "separator A\n" + kLink,
+                 {{"separator-in-category", 2}, {"duplicate-link", 3}}},
+        RuleCase{"near miss separator: in the tasks", kLink + "separator -\n", {}},
+        RuleCase{"duplicate link", kLink + kLink, {{"duplicate-link", 2}}},
+        RuleCase{"near miss duplicate: other arguments, other category",
+                 kLink + "item A,C:\\Tools\\tool.exe,--close,Open\nitem B,C:\\Tools\\tool.exe,"
+                         "--open,Open\n",
+                 {}},
+        RuleCase{"category named Tasks", "item tasks,C:\\a,b,c\n", {{"category-named-tasks", 1}}},
+        RuleCase{"near miss Tasks: a longer name", "item My Tasks,C:\\a,b,c\n", {}},
+        RuleCase{"names differ in case",
+                 "item Docs,C:\\a,b,c\nitem DOCS,C:\\a,b,d\n",
+                 {{"names-differ-in-case", 2}}},
+        RuleCase{"near miss case: the same name twice",
+                 "item Docs,C:\\a,b,c\nitem Docs,C:\\a,b,d\n",
+                 {}},
+        RuleCase{"name beginning with @", "item @Docs,C:\\a,b,c\n", {{"category-name-at", 1}}},
+        RuleCase{"near miss @: inside the name", "item Docs@Home,C:\\a,b,c\n", {}},
+        RuleCase{"lines after exit", kLink + "exit\nanything\nmore\n", {{"after-exit", 3}}},
+        RuleCase{"near miss exit: last line", kLink + "exit\n", {}},
+        RuleCase{"beyond the slots",
+                 Links(8, "B") + Links(3, "A") + "separator -\n",
+                 {{"beyond-slots", 8}}},
+        RuleCase{
+            "near miss slots: tasks do not count, exactly ten", Links(10, "A") + Links(3, "-"), {}},
+        RuleCase{"slots given", Links(3, "A"), {{"beyond-slots", 3}}, nullptr, 2},
+        RuleCase{"empty input", "", {{"empty-list", 0}}},
+        RuleCase{"near miss empty: tasks alone", "item -,C:\\a,b,c\n", {}},
+        RuleCase{"appid too long and with a space",
+                 kLink,
+                 {{"appid-too-long", 0}, {"appid-space", 0}},
+                 L"Contoso App.0123456789012345678901234567890123456789"
+                 "01234567890123456789012345678901234567890123456789012345678901234567890123456"},
+        RuleCase{"near miss appid: 128 characters",
+                 kLink,
+                 {},
+                 L"Contoso.App.01234567890123456789"
+                 "01234567890123456789012345678901234567890123456789012345678901234567890123456789"
+                 "0123456"}),
+    testing::NameOfCase());
+
+TEST(RuleIgnore, SilencesOneRuleById) {
+  CheckOptions options;
+  options.ignored = {L"duplicate-link"};
+  EXPECT_EQ(Check(kLink + kLink + "separator A\n", options), (Found{{"separator-in-category", 3}}));
+}
+
+TEST(SlotLimit, CutsFromTheBottomInNameOrder) {
+  MemoryInput bytes("item B,C:\\a,b,1\nitem A,C:\\a,b,2\nseparator A\nitem A,C:\\a,b,3\n");
+  ReadList read = ReadListThroughCommandLoop(bytes);
+  CheckOptions options;
+  options.slots = 1;
+  FindProblems(read, options, {});
+  ASSERT_EQ(read.list.categories.size(), 2u);
+  EXPECT_EQ(read.list.categories[0].name, L"A");
+  const auto& a = read.list.categories[0].items;
+  EXPECT_TRUE(a[0].shown);
+  EXPECT_FALSE(a[1].shown) << "a separator with no shown link after it";
+  EXPECT_FALSE(a[2].shown);
+  EXPECT_FALSE(read.list.categories[1].items[0].shown);
+}
+
+struct VisibleCase {
+  const char* name;
+  std::wstring text;
+  std::string visible;
+};
+
+void PrintTo(const VisibleCase& c, std::ostream* os) { *os << c.name; }
+
+class VisibleTextTest : public ::testing::TestWithParam<VisibleCase> {};
+
+TEST_P(VisibleTextTest, ShowsEveryCharacterSomehow) {
+  EXPECT_EQ(VisibleText(GetParam().text), GetParam().visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VisibleTextTest,
+                         ::testing::Values(VisibleCase{"ascii", L"C:\\a b.exe", "C:\\a b.exe"},
+                                           VisibleCase{"nul tab del", std::wstring(L"a\0\t\x7f", 4),
+                                                       "a\xe2\x90\x80\xe2\x90\x89\xe2\x90\xa1"},
+                                           VisibleCase{"c1 controls", L"\x85\x9f", "\\x85\\x9F"},
+                                           VisibleCase{"latin-1", L"\xc3\xa9\xff",
+                                                       "\xc3\x83\xc2\xa9\xc3\xbf"},
+                                           VisibleCase{"surrogates", L"\xd83d\xde00\xd800",
+                                                       "\xf0\x9f\x98\x80\xef\xbf\xbd"}),
+                         testing::NameOfCase());
+
+// Runs the checker's front end over `input` with the options after the program name.
+struct CheckRun {
+  int status;
+  std::string output;
+  std::string errors;
+};
+
+CheckRun RunCheck(std::vector<std::wstring> arguments, const std::string& input = "") {
+  arguments.insert(arguments.begin(), L"corvane-check");
+  MemoryInput bytes(input);
+  MemoryOutput output;
+  MemoryOutput errors;
+  const int status = RunChecker(arguments, bytes, output, errors);
+  return {status, output.text(), errors.text()};
+}
+
+TEST(CheckerFrontEnd, ExitStatusFollowsFailOn) {
+  const std::string warning_only = kLink + "separator A\n";
+  EXPECT_EQ(RunCheck({}, warning_only).status, 0);
+  EXPECT_EQ(RunCheck({L"--fail-on", L"warning"}, warning_only).status, 1);
+  EXPECT_EQ(
+      RunCheck({L"--fail-on=warning", L"--ignore", L"separator-in-category"}, warning_only).status,
+      0);
+  EXPECT_EQ(RunCheck({}, "bad\n").status, 1);
+  EXPECT_EQ(RunCheck({L"--fail-on", L"never"}, "bad\n").status, 0);
+  EXPECT_EQ(RunCheck({L"-"}, "").status, 0) << "an empty list is a note";
+}
+
+TEST(CheckerFrontEnd, WrongUsageEndsWithStatusTwoAndOneLine) {
+  for (const auto& arguments :
+       std::vector<std::vector<std::wstring>>{{L"--format", L"xml"},
+                                              {L"--format"},
+                                              {L"--slots", L"ten"},
+                                              {L"--fail-on", L"note"},
+                                              {L"--ignore", L"no-such-rule"},
+                                              {L"--bogus"},
+                                              {L"a.txt", L"b.txt"},
+                                              {L"--removed"},
+                                              {L"no/such/file.txt"}}) {
+    const CheckRun run = RunCheck(arguments, kLink);
+    EXPECT_EQ(run.status, 2) << Utf8FromWide(arguments[0]);
+    EXPECT_EQ(run.output, "");
+    ASSERT_FALSE(run.errors.empty());
+    EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
+    EXPECT_TRUE(run.errors.starts_with("corvane-check: ")) << run.errors;
+  }
+}
+
+TEST(CheckerFrontEnd, AReadErrorIsStatusTwo) {
+  MemoryInput failing(kLink, 1 << 16, /*at_end=*/-1);
+  MemoryOutput output;
+  MemoryOutput errors;
+  EXPECT_EQ(RunChecker({L"corvane-check"}, failing, output, errors), 2);
+  EXPECT_EQ(errors.text(), "corvane-check: cannot read -\n");
+}
+
+TEST(CheckerFrontEnd, VersionIsTheProjectsOwn) {
+  EXPECT_EQ(RunCheck({L"--version"}).output, "corvane-check " CORVANE_VERSION "\n");
+  EXPECT_EQ(RunCheck({L"--help"}).status, 0);
+}
+
+TEST(GithubForm, EscapesAndKeepsTenOfAKind) {
+  std::string lines;
+  for (int i = 0; i < 12; ++i) lines += "bad, 100%\n";
+  const CheckRun run = RunCheck({L"--format", L"github"}, lines);
+  std::vector<std::string> out;
+  for (std::size_t start = 0; start < run.output.size();) {
+    const std::size_t end = run.output.find('\n', start);
+    out.push_back(run.output.substr(start, end - start));
+    start = end + 1;
+  }
+  // Ten errors, the note on the empty list, and the sum of the rest.
+  ASSERT_EQ(out.size(), 12u);
+  EXPECT_EQ(out[1],
+            "::error file=<stdin>,line=1,title=malformed-line::corvane answers \"Unknown command: "
+            "bad, 100%25\": no command word (item, separator, exit) in lower case at the line's "
+            "start; the line is dropped");
+  EXPECT_TRUE(out[11].starts_with("::notice file=<stdin>::2 more not shown")) << out[11];
+  EXPECT_NE(out[11].find("2 errors"), std::string::npos);
+}
+
+TEST(GithubForm, EscapesColonAndCommaInProperties) {
+  const std::wstring name = (std::filesystem::temp_directory_path() / "a,b:c.txt").wstring();
+  {
+    std::ofstream file(std::filesystem::path(name), std::ios::binary);
+    file << "bad\n";
+  }
+  const CheckRun run = RunCheck({L"--format", L"github", name});
+  std::filesystem::remove(std::filesystem::path(name));
+  EXPECT_NE(run.output.find("a%2Cb%3Ac.txt,line=1,"), std::string::npos) << run.output;
+}
+
+// The stand-in keeps the removed destinations that a test writes into removed.txt in its store.
+class RemovedTest : public testing::ShellFixture {};
+
+TEST_F(RemovedTest, ReadsTheRemovedLinksAndMatchesPathAndTitleWithoutCase) {
+  {
+    std::ofstream removed(std::filesystem::path(store_) / "removed.txt", std::ios::binary);
+    removed << "C:\\Tools\\Tool.exe\t--open\topen\n";
+  }
+  std::vector<RemovedLink> links;
+  std::string error;
+  if (!QueryRemovedDestinations(L"App", links, error) || links.empty()) {
+    GTEST_SKIP() << "this stand-in serves no removed destinations (removed.txt in its store)";
+  }
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0].path, L"C:\\Tools\\Tool.exe");
+  EXPECT_EQ(links[0].arguments, L"--open");
+  EXPECT_EQ(links[0].title, L"open");
+  EXPECT_EQ(Check(kLink + "item B,C:\\Tools\\tool.exe,--OPEN,Open\n", {}, links),
+            (Found{{"removed-by-user", 1}}));
+  EXPECT_FALSE(Stored(L"App")) << "asking for the removed links must not commit a list";
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,351 @@
+#include "checker/problems.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "checker/visible_text.h"
+#include "platform/unicode.h"
+
+namespace corvane {
+
+namespace {
+
+// Paths the Shell keeps as written are this long at most (MAX_PATH with its terminating NUL).
+constexpr std::size_t kMaxPath = 260;
+// The documented limit of an AppUserModelId.
+constexpr std::size_t kMaxAppIdLength = 128;
+
+std::string Quoted(std::wstring_view text) { return "\"" + VisibleText(text) + "\""; }
+
+wchar_t FoldCase(wchar_t c) {
+  // ASCII and Latin-1 letters: every character of a list is one of those.
+  if ((c >= L'A' && c <= L'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
+  return c;
+}
+
+std::wstring Folded(std::wstring_view text) {
+  std::wstring folded(text);
+  for (wchar_t& c : folded) c = FoldCase(c);
+  return folded;
+}
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+bool IsLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+
+bool IsSlash(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// A drive and its root (C:\), a UNC name (\\server\share) or a path from an environment variable
+// (%ProgramFiles%\...), which the Shell link keeps unexpanded and expands when it runs.
+bool IsAbsolutePath(std::wstring_view path) {
+  if (path.size() >= 3 && IsLetter(path[0]) && path[1] == L':' && IsSlash(path[2])) return true;
+  if (path.size() >= 2 && IsSlash(path[0]) && IsSlash(path[1])) return true;
+  return !path.empty() && path[0] == L'%';
+}
+
+class ProblemList {
+ public:
+  explicit ProblemList(const CheckOptions& options) : options_(options) {}
+
+  void Add(std::string_view id, LineNumber line, std::string message) {
+    const Rule* rule = FindRule(id);
+    for (const std::wstring& ignored : options_.ignored) {
+      if (Utf8FromWide(ignored) == id) return;
+    }
+    problems_.push_back(Problem{rule, line, std::move(message)});
+  }
+
+  std::vector<Problem> Take() {
+    std::stable_sort(problems_.begin(), problems_.end(),
+                     [](const Problem& a, const Problem& b) { return a.line < b.line; });
+    return std::move(problems_);
+  }
+
+ private:
+  const CheckOptions& options_;
+  std::vector<Problem> problems_;
+};
+
+// The rules about one field's text, wherever it stands.
+void CheckField(ProblemList& problems, LineNumber line, std::string_view what,
+                std::wstring_view text) {
+  if (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back()))) {
+    problems.Add(
+        rule::kBlankAtEnd, line,
+        std::string("the ") + std::string(what) + " " + Quoted(text) +
+            (IsBlank(text.front()) ? " has a blank at its start" : " has a blank at its end") +
+            ", which stays part of it: fields are not trimmed");
+  }
+  const std::size_t nul = text.find(L'\0');
+  if (nul != std::wstring_view::npos) {
+    problems.Add(rule::kNulInField, line,
+                 std::string("the ") + std::string(what) + " " + Quoted(text) +
+                     " holds a NUL character: the Shell reads it only up to there, " +
+                     Quoted(text.substr(0, nul)));
+  }
+  if (std::any_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0x80; })) {
+    std::string bytes;
+    for (wchar_t c : text) bytes.push_back(static_cast<char>(c));
+    const std::wstring decoded = WideFromUtf8(bytes);
+    std::string message = std::string("bytes of 0x80 and above in the ") + std::string(what) +
+                          ": the Shell shows " + Quoted(text) + ", one character per byte";
+    if (decoded.find(L'\xFFFD') == std::wstring::npos) {
+      message += "; read as UTF-8 they would be " + Quoted(decoded);
+    }
+    problems.Add(rule::kHighBytes, line, std::move(message));
+  }
+}
+
+void CheckLink(ProblemList& problems, const RecordedItem& item) {
+  CheckField(problems, item.line, "path", item.path);
+  CheckField(problems, item.line, "arguments", item.arguments);
+  CheckField(problems, item.line, "title", item.title);
+  // A quoted path has a problem of its own; whether it is absolute is judged without the quotes.
+  std::wstring unquoted = item.path;
+  std::erase(unquoted, L'"');
+  if (!IsAbsolutePath(unquoted)) {
+    problems.Add(rule::kRelativePath, item.line,
+                 "the path " + Quoted(item.path) +
+                     " is not absolute: the Shell resolves it when the link is made, against "
+                     "the folder the installer runs in or the search path");
+  }
+  if (item.path.find(L'"') != std::wstring::npos) {
+    problems.Add(rule::kQuoteInPath, item.line,
+                 "the path " + Quoted(item.path) +
+                     " holds a \": the link keeps no target (fields need no quotes)");
+  }
+  if (item.path.size() >= kMaxPath) {
+    problems.Add(rule::kLongPath, item.line,
+                 "the path is " + std::to_string(item.path.size()) +
+                     " characters long: from 260 on the link keeps no target");
+  }
+}
+
+void CheckDuplicates(ProblemList& problems, const std::vector<RecordedItem>& items,
+                     std::string_view where) {
+  struct LinkHash {
+    std::size_t operator()(const RecordedItem* item) const {
+      const std::hash<std::wstring> hash;
+      return hash(item->path) ^ (hash(item->arguments) * 3) ^ (hash(item->title) * 7);
+    }
+  };
+  struct LinkEqual {
+    bool operator()(const RecordedItem* a, const RecordedItem* b) const {
+      return a->path == b->path && a->arguments == b->arguments && a->title == b->title;
+    }
+  };
+  std::unordered_map<const RecordedItem*, LineNumber, LinkHash, LinkEqual> first_lines;
+  for (const RecordedItem& item : items) {
+    if (item.separator) continue;
+    const auto [found, inserted] = first_lines.emplace(&item, item.line);
+    if (!inserted) {
+      problems.Add(rule::kDuplicateLink, item.line,
+                   "the same link as line " + std::to_string(found->second) + " in " +
+                       std::string(where) + ": it shows twice");
+    }
+  }
+}
+
+void CheckCategoryNames(ProblemList& problems, const std::vector<RecordedCategory>& categories) {
+  std::unordered_map<std::wstring, const RecordedCategory*> by_folded_name;
+  for (const RecordedCategory& category : categories) {
+    const LineNumber line = category.items.front().line;
+    CheckField(problems, line, "category name", category.name);
+    const std::wstring folded = Folded(category.name);
+    if (folded == L"tasks") {
+      problems.Add(rule::kTasksName, line,
+                   "the custom category " + Quoted(category.name) +
+                       " shows as a second Tasks header; the user tasks are the category -");
+    }
+    if (category.name.front() == L'@') {
+      problems.Add(rule::kAtName, line,
+                   "the category name " + Quoted(category.name) +
+                       " begins with @: the Shell reads it as an indirect string "
+                       "(@file,-id), not as the name to show");
+    }
+    const auto [found, inserted] = by_folded_name.emplace(folded, &category);
+    if (!inserted) {
+      // Reported at whichever of the two comes later in the file.
+      const RecordedCategory& other = *found->second;
+      const LineNumber other_line = other.items.front().line;
+      problems.Add(rule::kCaseOnly, line > other_line ? line : other_line,
+                   "the categories " + Quoted(other.name) + " (line " + std::to_string(other_line) +
+                       ") and " + Quoted(category.name) + " (line " + std::to_string(line) +
+                       ") differ only in letter case: they are two categories");
+    }
+  }
+}
+
+// Destinations are counted over the custom categories in commit order, links only, and cut from
+// the bottom; a separator shows only if a link that shows follows it in its category.
+void MarkSlots(ProblemList& problems, std::vector<RecordedCategory>& categories,
+               std::size_t slots) {
+  std::size_t links = 0;
+  std::vector<const RecordedItem*> cut;
+  for (RecordedCategory& category : categories) {
+    for (RecordedItem& item : category.items) {
+      if (item.separator) continue;
+      item.shown = links < slots;
+      ++links;
+      if (!item.shown) cut.push_back(&item);
+    }
+    bool link_follows = false;
+    for (auto item = category.items.rbegin(); item != category.items.rend(); ++item) {
+      if (item->separator) {
+        item->shown = link_follows;
+      } else {
+        link_follows = link_follows || item->shown;
+      }
+    }
+  }
+  if (cut.empty()) return;
+  std::string message = std::to_string(links) + " destinations in the custom categories, and the " +
+                        "menu shows " + std::to_string(slots) + ": cut are";
+  constexpr std::size_t kNamed = 10;
+  for (std::size_t i = 0; i < cut.size() && i < kNamed; ++i) {
+    message += (i == 0 ? " " : ", ") + Quoted(cut[i]->title) + " (line " +
+               std::to_string(cut[i]->line) + ")";
+  }
+  if (cut.size() > kNamed) message += " and " + std::to_string(cut.size() - kNamed) + " more";
+  message +=
+      "; categories are committed in name order, so name the most important one to sort first";
+  problems.Add(rule::kSlots, cut.front()->line, std::move(message));
+}
+
+bool SameRemovedLink(const RecordedItem& item, const RemovedLink& removed) {
+  return Folded(item.path) == Folded(removed.path) && item.arguments == removed.arguments &&
+         Folded(item.title) == Folded(removed.title);
+}
+
+void CheckRemoved(ProblemList& problems, const std::vector<RecordedCategory>& categories,
+                  const std::vector<RemovedLink>& removed) {
+  for (const RecordedCategory& category : categories) {
+    for (const RecordedItem& item : category.items) {
+      if (item.separator) continue;
+      for (const RemovedLink& link : removed) {
+        if (!SameRemovedLink(item, link)) continue;
+        problems.Add(rule::kRemoved, item.line,
+                     "the user removed the link " + Quoted(item.title) +
+                         " from the jump list: the Shell refuses the whole category " +
+                         Quoted(category.name) + " while the list holds it");
+        break;
+      }
+    }
+  }
+}
+
+// UTF-16 written by Windows tools: a byte-order mark, or ASCII text with a zero byte beside
+// every character.
+const char* Utf16Kind(std::string_view head) {
+  if (head.starts_with("\xFF\xFE")) return "little-endian, with a byte-order mark";
+  if (head.starts_with("\xFE\xFF")) return "big-endian, with a byte-order mark";
+  const std::size_t pairs = head.size() / 2;
+  if (pairs < 2) return nullptr;
+  bool little = true;
+  bool big = true;
+  for (std::size_t i = 0; i < pairs; ++i) {
+    const char first = head[2 * i];
+    const char second = head[2 * i + 1];
+    little = little && first != 0 && second == 0;
+    big = big && first == 0 && second != 0;
+  }
+  if (little) return "little-endian, without a byte-order mark";
+  if (big) return "big-endian, without a byte-order mark";
+  return nullptr;
+}
+
+std::string FirstLineOf(std::string_view answer) {
+  return VisibleBytes(answer.substr(0, answer.find('\n')));
+}
+
+}  // namespace
+
+std::vector<Problem> FindProblems(ReadList& read, const CheckOptions& options,
+                                  const std::vector<RemovedLink>& removed) {
+  ProblemList problems(options);
+  if (options.has_app_id) {
+    if (options.app_id.size() > kMaxAppIdLength) {
+      problems.Add(rule::kAppIdLength, 0,
+                   "the AppUserModelId is " + std::to_string(options.app_id.size()) +
+                       " characters long; Windows takes 128 at most");
+    }
+    if (options.app_id.find(L' ') != std::wstring::npos) {
+      problems.Add(rule::kAppIdSpace, 0,
+                   "the AppUserModelId " + Quoted(options.app_id) +
+                       " contains a space, which Windows does not allow in one");
+    }
+  }
+  RecordedList& list = read.list;
+  if (const char* kind = Utf16Kind(read.head)) {
+    // Every line of it is malformed for the same reason: one problem says it all.
+    problems.Add(rule::kUtf16, 1,
+                 std::string("the list is UTF-16 (") + kind +
+                     "): corvane reads bytes, answers every line as malformed, and commits an "
+                     "empty list, which wipes the stored one");
+    return problems.Take();
+  }
+  if (read.head.starts_with("\xEF\xBB\xBF")) {
+    problems.Add(rule::kUtf8Bom, 1,
+                 "the list begins with a UTF-8 byte-order mark: corvane reads the first line as "
+                 "an unknown command and drops it");
+  }
+  for (const RecordedMalformed& malformed : list.malformed) {
+    std::string message = "corvane answers \"" + FirstLineOf(malformed.answer) + "\"";
+    switch (malformed.kind) {
+      case MalformedLine::kUnknownCommand:
+        message += ": no command word (item, separator, exit) in lower case at the line's start";
+        break;
+      case MalformedLine::kItemFieldCount:
+        message +=
+            ": an item needs four non-empty fields, and empty fields vanish (so an empty "
+            "arguments field makes one too few)";
+        break;
+      case MalformedLine::kSeparatorWithoutName:
+        message += ": a separator needs a category name";
+        break;
+    }
+    problems.Add(rule::kMalformed, malformed.line, message + "; the line is dropped");
+  }
+  CheckCategoryNames(problems, list.categories);
+  for (const RecordedCategory& category : list.categories) {
+    for (const RecordedItem& item : category.items) {
+      if (item.separator) {
+        problems.Add(rule::kSeparatorInCategory, item.line,
+                     "a separator in the custom category " + Quoted(category.name) +
+                         ": separators are documented for the tasks only, and libraries that "
+                         "set jump lists refuse them elsewhere");
+      } else {
+        CheckLink(problems, item);
+      }
+    }
+    CheckDuplicates(problems, category.items, "the category " + Quoted(category.name));
+  }
+  for (const RecordedItem& item : list.tasks) {
+    if (!item.separator) CheckLink(problems, item);
+  }
+  CheckDuplicates(problems, list.tasks, "the tasks");
+  MarkSlots(problems, list.categories, options.slots);
+  CheckRemoved(problems, list.categories, removed);
+  if (read.lines_after_exit > 0) {
+    problems.Add(rule::kAfterExit, read.exit_line + 1,
+                 std::to_string(read.lines_after_exit) + " line" +
+                     (read.lines_after_exit == 1 ? "" : "s") + " after exit (line " +
+                     std::to_string(read.exit_line) + ") " +
+                     (read.lines_after_exit == 1 ? "is" : "are") + " ignored");
+  }
+  if (list.categories.empty() && list.tasks.empty()) {
+    problems.Add(rule::kEmptyList, 0,
+                 "the list is empty: corvane commits an empty custom list, which hides the "
+                 "Recent items and does not bring back what Windows shows by itself");
+  }
+  return problems.Take();
+}
+
+bool ReachesFailOn(const std::vector<Problem>& problems, FailOn fail_on) {
+  if (fail_on == FailOn::kNever) return false;
+  const Severity least = fail_on == FailOn::kWarning ? Severity::kWarning : Severity::kError;
+  return std::any_of(problems.begin(), problems.end(),
+                     [least](const Problem& p) { return p.rule->severity >= least; });
+}
+
+}  // namespace corvane

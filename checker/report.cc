@@ -1,0 +1,323 @@
+#include "checker/report.h"
+
+#include <array>
+
+#include "checker/json_writer.h"
+#include "checker/visible_text.h"
+
+namespace corvane {
+
+namespace {
+
+std::string Quoted(std::wstring_view text) { return "\"" + VisibleText(text) + "\""; }
+
+// Lines go out unflushed, a list's report at once; WriteReport flushes at the end.
+void Put(TextOutput& output, std::string_view line) {
+  output.Write(line);
+  output.Write("\n");
+}
+
+// ---- text ----
+
+void WriteItemText(const RecordedItem& item, TextOutput& output) {
+  std::string line = "  " + std::to_string(item.line) + ": ";
+  if (item.separator) {
+    line += "separator";
+  } else {
+    line += "link " + Quoted(ShellText(item.title)) + " runs " + Quoted(ShellText(item.path)) +
+            " with " + Quoted(ShellText(item.arguments));
+  }
+  if (!item.shown) line += " (cut: beyond the slots)";
+  Put(output, line);
+}
+
+void WriteText(const Report& report, TextOutput& output) {
+  Put(output, report.file + ": the list as corvane will commit it");
+  for (const RecordedCategory& category : report.list.categories) {
+    Put(output, "category " + Quoted(ShellText(category.name)));
+    for (const RecordedItem& item : category.items) WriteItemText(item, output);
+  }
+  if (!report.list.tasks.empty()) {
+    Put(output, "tasks");
+    for (const RecordedItem& item : report.list.tasks) WriteItemText(item, output);
+  }
+  if (report.list.categories.empty() && report.list.tasks.empty()) Put(output, "(empty)");
+  std::array<std::size_t, 3> counts{};
+  for (const Problem& problem : report.problems) {
+    ++counts[static_cast<std::size_t>(problem.rule->severity)];
+    std::string line = report.file + ":";
+    if (problem.line != 0) line += std::to_string(problem.line) + ":";
+    line += " ";
+    line += SeverityName(problem.rule->severity);
+    line += ": " + problem.message + " [" + std::string(problem.rule->id) + "]";
+    Put(output, line);
+  }
+  const auto count = [](std::size_t n, const char* what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+  };
+  Put(output, count(counts[2], "error") + ", " + count(counts[1], "warning") + ", " +
+                  count(counts[0], "note"));
+}
+
+// ---- json ----
+
+void WriteItemJson(JsonWriter& json, const RecordedItem& item) {
+  json.BeginObject();
+  if (item.separator) {
+    json.Key("separator");
+    json.Bool(true);
+  } else {
+    json.Member("path", VisibleText(ShellText(item.path)));
+    json.Member("arguments", VisibleText(ShellText(item.arguments)));
+    json.Member("title", VisibleText(ShellText(item.title)));
+  }
+  json.Member("line", item.line);
+  json.Key("shown");
+  json.Bool(item.shown);
+  json.EndObject();
+}
+
+void WriteJson(const Report& report, TextOutput& output) {
+  JsonWriter json(output);
+  json.BeginObject();
+  json.Member("version", std::size_t{1});
+  json.Member("file", report.file);
+  json.Key("appid");
+  if (report.options.has_app_id) {
+    json.String(VisibleText(report.options.app_id));
+  } else {
+    json.Null();
+  }
+  json.Member("slots", report.options.slots);
+  json.Key("list");
+  json.BeginObject();
+  json.Key("categories");
+  json.BeginArray();
+  for (const RecordedCategory& category : report.list.categories) {
+    json.BeginObject();
+    json.Member("name", VisibleText(ShellText(category.name)));
+    json.Key("items");
+    json.BeginArray();
+    for (const RecordedItem& item : category.items) WriteItemJson(json, item);
+    json.EndArray();
+    json.EndObject();
+  }
+  json.EndArray();
+  json.Key("tasks");
+  json.BeginArray();
+  for (const RecordedItem& item : report.list.tasks) WriteItemJson(json, item);
+  json.EndArray();
+  json.EndObject();
+  json.Key("problems");
+  json.BeginArray();
+  for (const Problem& problem : report.problems) {
+    json.BeginObject();
+    json.Member("rule", problem.rule->id);
+    json.Member("severity", SeverityName(problem.rule->severity));
+    json.Key("line");
+    if (problem.line != 0) {
+      json.Number(problem.line);
+    } else {
+      json.Null();
+    }
+    json.Member("message", problem.message);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+  json.Finish();
+}
+
+// ---- github ----
+
+// Workflow commands take %, CR and LF escaped in the message, and also : and , in a property.
+std::string GithubEscape(std::string_view text, bool property) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '%') {
+      out += "%25";
+    } else if (c == '\r') {
+      out += "%0D";
+    } else if (c == '\n') {
+      out += "%0A";
+    } else if (property && c == ':') {
+      out += "%3A";
+    } else if (property && c == ',') {
+      out += "%2C";
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string_view GithubCommand(Severity severity) {
+  switch (severity) {
+    case Severity::kNote:
+      return "notice";
+    case Severity::kWarning:
+      return "warning";
+    case Severity::kError:
+      return "error";
+  }
+  return "error";
+}
+
+void WriteGithub(const Report& report, TextOutput& output) {
+  std::array<std::size_t, 3> written{};
+  std::array<std::size_t, 3> left_out{};
+  for (const Problem& problem : report.problems) {
+    const auto kind = static_cast<std::size_t>(problem.rule->severity);
+    if (written[kind] == kGithubAnnotationsPerKind) {
+      ++left_out[kind];
+      continue;
+    }
+    ++written[kind];
+    std::string line = "::" + std::string(GithubCommand(problem.rule->severity)) +
+                       " file=" + GithubEscape(report.file, true);
+    if (problem.line != 0) line += ",line=" + std::to_string(problem.line);
+    line += ",title=" + GithubEscape(problem.rule->id, true) +
+            "::" + GithubEscape(problem.message, false);
+    Put(output, line);
+  }
+  const std::size_t total = left_out[0] + left_out[1] + left_out[2];
+  if (total == 0) return;
+  std::string summary = std::to_string(total) + " more not shown (GitHub keeps " +
+                        std::to_string(kGithubAnnotationsPerKind) +
+                        " of a kind per step): " + std::to_string(left_out[2]) + " errors, " +
+                        std::to_string(left_out[1]) + " warnings, " + std::to_string(left_out[0]) +
+                        " notes; corvane-check without --format github lists them all";
+  // Under a kind that still has room, so that GitHub shows it; else as a plain log line.
+  for (const Severity kind : {Severity::kNote, Severity::kWarning, Severity::kError}) {
+    if (written[static_cast<std::size_t>(kind)] < kGithubAnnotationsPerKind) {
+      Put(output, "::" + std::string(GithubCommand(kind)) + " file=" +
+                      GithubEscape(report.file, true) + "::" + GithubEscape(summary, false));
+      return;
+    }
+  }
+  Put(output, summary);
+}
+
+// ---- sarif ----
+
+// A relative reference to the list (RFC 3986): bytes other than the unreserved ones and / are
+// percent-encoded; Windows separators become /.
+std::string ArtifactUri(std::string_view file) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  const bool drive = file.size() >= 2 && file[1] == ':';
+  if (drive || file.starts_with("/")) out = drive ? "file:///" : "file://";
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    const auto c = static_cast<unsigned char>(file[i]);
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                            (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+                            c == '~' || c == '/' || (drive && i == 1);
+    if (c == '\\') {
+      out.push_back('/');
+    } else if (unreserved) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 0xF]);
+    }
+  }
+  return out;
+}
+
+void WriteSarif(const Report& report, TextOutput& output) {
+  JsonWriter json(output);
+  json.BeginObject();
+  json.Member("$schema", "https://json.schemastore.org/sarif-2.1.0.json");
+  json.Member("version", "2.1.0");
+  json.Key("runs");
+  json.BeginArray();
+  json.BeginObject();
+  json.Key("tool");
+  json.BeginObject();
+  json.Key("driver");
+  json.BeginObject();
+  json.Member("name", "corvane-check");
+  json.Member("version", CORVANE_VERSION);
+  json.Key("rules");
+  json.BeginArray();
+  for (const Rule& rule : AllRules()) {
+    json.BeginObject();
+    json.Member("id", rule.id);
+    json.Key("shortDescription");
+    json.BeginObject();
+    json.Member("text", rule.summary);
+    json.EndObject();
+    json.Key("help");
+    json.BeginObject();
+    json.Member("text", rule.fix);
+    json.EndObject();
+    json.Key("defaultConfiguration");
+    json.BeginObject();
+    json.Member("level", SeverityName(rule.severity));
+    json.EndObject();
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+  json.EndObject();
+  json.Key("results");
+  json.BeginArray();
+  const std::string uri = ArtifactUri(report.file);
+  for (const Problem& problem : report.problems) {
+    json.BeginObject();
+    json.Member("ruleId", problem.rule->id);
+    json.Member("ruleIndex", static_cast<std::size_t>(problem.rule - AllRules().data()));
+    json.Member("level", SeverityName(problem.rule->severity));
+    json.Key("message");
+    json.BeginObject();
+    json.Member("text", problem.message);
+    json.EndObject();
+    json.Key("locations");
+    json.BeginArray();
+    json.BeginObject();
+    json.Key("physicalLocation");
+    json.BeginObject();
+    json.Key("artifactLocation");
+    json.BeginObject();
+    json.Member("uri", uri);
+    json.EndObject();
+    if (problem.line != 0) {
+      json.Key("region");
+      json.BeginObject();
+      json.Member("startLine", problem.line);
+      json.EndObject();
+    }
+    json.EndObject();
+    json.EndObject();
+    json.EndArray();
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+  json.EndArray();
+  json.EndObject();
+  json.Finish();
+}
+
+}  // namespace
+
+void WriteReport(const Report& report, OutputForm form, TextOutput& output) {
+  switch (form) {
+    case OutputForm::kText:
+      WriteText(report, output);
+      break;
+    case OutputForm::kJson:
+      WriteJson(report, output);
+      break;
+    case OutputForm::kGithub:
+      WriteGithub(report, output);
+      break;
+    case OutputForm::kSarif:
+      WriteSarif(report, output);
+      break;
+  }
+  output.Flush();
+}
+
+}  // namespace corvane

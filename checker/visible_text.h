@@ -1,0 +1,22 @@
+// The one rule by which every output form shows text it cannot hold as it is. Each character of a
+// list is one byte of it (U+0000 to U+00FF), as the Shell receives it:
+// - C0 controls and DEL become their Control Pictures (NUL is U+2400, TAB U+2409, DEL U+2421);
+// - C1 controls (U+0080 to U+009F), which no form shows, become \xNN with the byte in hex;
+// - an unpaired surrogate (only in text from the command line) becomes U+FFFD;
+// - everything else is written as UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+std::string VisibleText(std::wstring_view text);
+
+// The same for bytes, each taken as one character, as the tool widens them.
+std::string VisibleBytes(std::string_view bytes);
+
+// Appends the visible form of one character.
+void AppendVisible(char32_t c, std::string& out);
+
+}  // namespace corvane

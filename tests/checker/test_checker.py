@@ -1,0 +1,254 @@
+"""corvane-check as a process: its fixed answers on the usage example and on a list that sets off
+the rules, its picture, and the differential check against the tool. The differential check runs
+the tool through the stand-in on every row of the end-to-end table that commits without a fault
+plan, a limit, a signal or removed destinations, and on inputs generated from the grammar, and
+wants the checker's list to equal, item for item, what the tool committed. Since both programs
+share the command loop, a fault there would pass that comparison: the fixed expectations beside
+it (the table's own stored lists, and the files in expected/) catch what it cannot.
+
+  pytest tests/checker --host native --build build/native
+  pytest tests/checker --host wine --build build/windows
+"""
+import json
+import os
+import random
+import shutil
+import subprocess
+import sys
+import xml.etree.ElementTree as ElementTree
+
+import pytest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+from cases import CASES, EXAMPLE  # noqa: E402
+
+EXPECTED = os.path.join(HERE, "expected")
+# The lists whose fixed answers are in expected/, named from the repository's root.
+LISTS = ["examples/readme.txt", "tests/checker/lists/rules.txt"]
+
+
+def checker(host, build, args, stdin=b"", env=None):
+    """Runs the build's checker from the repository's root; output with LF line ends."""
+    if host.name == "native":
+        command = [os.path.join(build, "corvane-check")] + list(args)
+    else:
+        command = ["wine", os.path.join(build, "corvane-check.exe")] + list(args)
+    result = subprocess.run(command, input=stdin, capture_output=True, cwd=ROOT, env=env,
+                            timeout=60)
+    return result.returncode, result.stdout.replace(b"\r\n", b"\n"), result.stderr
+
+
+def expected_name(list_name, form):
+    return os.path.join(EXPECTED, os.path.basename(list_name) + "." + form)
+
+
+@pytest.mark.parametrize("form", ["text", "json", "github", "sarif"])
+@pytest.mark.parametrize("list_name", LISTS)
+def test_fixed_answers(host, build, list_name, form):
+    """The same bytes from every build, Linux and Windows alike; the example exits with 0 at
+    --fail-on error (it has one warning), the rules' list with 1."""
+    status, out, err = checker(host, build, ["--format", form, list_name])
+    with open(expected_name(list_name, form), "rb") as f:
+        assert out == f.read()
+    assert err == b""
+    assert status == (0 if list_name.startswith("examples/") else 1)
+
+
+def test_json_is_the_documented_schema(host, build):
+    status, out, _ = checker(host, build, ["--format", "json", "--appid", "Contoso.GM.Readme.1",
+                                           "examples/readme.txt"])
+    document = json.loads(out)
+    assert list(document) == ["version", "file", "appid", "slots", "list", "problems"]
+    assert document["version"] == 1 and document["appid"] == "Contoso.GM.Readme.1"
+    items = document["list"]["categories"][0]["items"] + document["list"]["tasks"]
+    for item in items:
+        keys = set(item) - {"line", "shown"}
+        assert keys in ({"separator"}, {"path", "arguments", "title"})
+    assert [p["rule"] for p in document["problems"]] == ["separator-in-category"]
+
+
+def test_sarif_names_every_rule_once(host, build):
+    _, out, _ = checker(host, build, ["--format", "sarif", "tests/checker/lists/rules.txt"])
+    run = json.loads(out)["runs"][0]
+    ids = [rule["id"] for rule in run["tool"]["driver"]["rules"]]
+    assert len(ids) == len(set(ids))
+    for result in run["results"]:
+        assert ids[result["ruleIndex"]] == result["ruleId"]
+        assert result["level"] in ("error", "warning", "note")
+
+
+def test_unprintable_text_is_shown_alike_in_every_form(host, build):
+    line = b"item A\x01,C:\\p\x7f,a\x85,t\xc3\xa9\x00cut\n"
+    shown = {}
+    for form in ("text", "json", "github", "sarif"):
+        _, out, _ = checker(host, build, ["--format", form, "-"], line)
+        out.decode("utf-8")  # every form is UTF-8 whatever the input
+        assert b"\x00" not in out and b"\x01" not in out and b"\x7f" not in out
+        shown[form] = out
+    assert "A\u2401".encode() in shown["text"] and "A\u2401".encode() in shown["json"]
+    assert "C:\\\\p\u2421".encode() in shown["json"]
+    assert b"a\\\\x85" in shown["json"] and b"a\\x85" in shown["text"]
+    # What the Shell keeps: the title ends at the NUL, which the message shows.
+    assert '"title": "t\u00c3\u00a9"'.encode() in shown["json"]
+    assert "t\u00c3\u00a9\u2400cut".encode() in shown["github"]
+
+
+def test_the_picture_parses_and_renders(host, build, tmp_path):
+    if not shutil.which("rsvg-convert"):
+        pytest.skip("rsvg-convert is missing (scripts/install-deps installs librsvg2-bin)")
+    picture = tmp_path / "menu.svg"
+    lines = b"".join(b"item Docs %d,C:\\a.exe,%d,Entry <%d> & more\n" % (i % 3, i, i)
+                     for i in range(14))
+    status, _, _ = checker(host, build, ["--svg", host_path(host, picture), "-"],
+                           lines + b"separator Docs 1\nitem -,C:\\b.exe,x,Task\n")
+    assert status == 0
+    root = ElementTree.parse(picture).getroot()
+    assert root.tag == "{http://www.w3.org/2000/svg}svg"
+    texts = [t.text for t in root.iter("{http://www.w3.org/2000/svg}text")]
+    assert texts[0] == "Docs 0" and "Tasks" in texts and "Entry <0> & more" in texts
+    assert "10 of 14 destinations shown" in texts[-2]
+    cut = [g for g in root.iter("{http://www.w3.org/2000/svg}g") if "cut" in g.get("class")]
+    assert len(cut) == 4
+    png = tmp_path / "menu.png"
+    subprocess.run(["rsvg-convert", "-o", str(png), str(picture)], check=True, timeout=60)
+    assert png.read_bytes().startswith(b"\x89PNG")
+
+
+def test_the_guides_picture_is_up_to_date(host, build, tmp_path):
+    picture = tmp_path / "readme.svg"
+    checker(host, build, ["--svg", host_path(host, picture), "examples/readme.txt"])
+    with open(os.path.join(ROOT, "docs", "checker-example.svg"), "rb") as f:
+        assert picture.read_bytes() == f.read(), (
+            "docs/checker-example.svg is out of date: corvane-check --svg "
+            "docs/checker-example.svg examples/readme.txt")
+
+
+def host_path(host, path):
+    return host.path(str(path))
+
+
+# ---- the differential check ----
+
+def visible(text):
+    """The checker's visible rule (checker/visible_text.h), for the stand-in's stored text."""
+    out = []
+    for c in text:
+        code = ord(c)
+        if code < 0x20:
+            out.append(chr(0x2400 + code))
+        elif code == 0x7F:
+            out.append("\u2421")
+        elif 0x80 <= code < 0xA0:
+            out.append("\\x%02X" % code)
+        else:
+            out.append(c)
+    return "".join(out)
+
+
+def stored_form(document):
+    """A stored list in the checker's terms: every string visible, no line or cut marks."""
+    def item(entry):
+        if entry.get("separator"):
+            return {"separator": True}
+        return {key: visible(entry[key]) for key in ("path", "arguments", "title")}
+
+    return {
+        "categories": [{"name": visible(c["name"]), "items": [item(i) for i in c["items"]]}
+                       for c in document["categories"]],
+        "tasks": [item(i) for i in document["tasks"]],
+    }
+
+
+def checked_list(host, build, stdin):
+    status, out, err = checker(host, build, ["--format", "json", "--fail-on", "never", "-"],
+                               stdin)
+    assert status == 0 and err == b"", err
+    document = json.loads(out)
+    return stored_form(document["list"]), document
+
+
+def committed(host, store, app_id, stdin):
+    result = host.run([app_id], stdin, store.env)
+    assert result.returncode == 0
+    with open(os.path.join(store.folder, store.file_name(app_id)), "rb") as f:
+        return stored_form(json.loads(f.read().decode("ascii")))
+
+
+def commits_plainly(case):
+    return (len(case.args) == 1 and case.args[0] in case.store and not case.env
+            and not case.is_about_the_process and case.killed_first is None
+            and case.open_input is None and case.command_line is None and "native" in case.hosts
+            and not case.before.keys() - case.store.keys())
+
+
+PLAIN_CASES = [case for case in CASES if commits_plainly(case)]
+
+
+@pytest.mark.parametrize("case", PLAIN_CASES, ids=[case.name for case in PLAIN_CASES])
+def test_the_checker_lists_what_the_tool_commits(case, host, build, store):
+    app_id = case.args[0]
+    checked, _ = checked_list(host, build, case.stdin)
+    assert checked == stored_form(case.store[app_id]), "against the table's fixed list"
+    assert checked == committed(host, store, app_id, case.stdin), "against the tool's commit"
+
+
+def test_the_table_has_plain_rows():
+    assert len(PLAIN_CASES) >= 8, [case.name for case in PLAIN_CASES]
+
+
+# Pieces of the grammar, with the mistakes the rules are about, and bytes the reading treats
+# specially: CR LF, a lone CR, NUL, Ctrl-Z (in a pipe, the end), high bytes.
+CATEGORIES = [b"-", b"Readme List", b"readme list", b"B", b"b", b" -", b"- ", b"Tasks", b"@x",
+              b"caf\xc3\xa9", b"a\x00b", b"\xff", b"Z"]
+FIELDS = [b"", b"C:\\windows\\notepad.exe", b"notepad.exe", b"\\\\server\\share\\x.exe",
+          b"%ProgramFiles%\\a.exe", b" padded ", b"\"C:\\q.exe\"", b"x\x00y", b"\xe9t\xe9",
+          b"\t", b"C:\\" + b"p" * 258]
+
+
+def generated_line(rng):
+    kind = rng.random()
+    if kind < 0.55:
+        fields = [rng.choice(CATEGORIES)] + [rng.choice(FIELDS) for _ in range(rng.choice(
+            [3, 3, 3, 2, 4]))]
+        return b"item " + b",".join(fields)
+    if kind < 0.75:
+        return b"separator " + rng.choice(CATEGORIES + [b""])
+    if kind < 0.8:
+        return rng.choice([b"exit", b"exit now", b" exit"])
+    return rng.choice([b"", b"Item A,p,a,t", b"item", b"separator", b"\xef\xbb\xbfitem A,p,a,t",
+                       b"x\x1ay", b"garbage, with commas"])
+
+
+def generated_input(seed):
+    rng = random.Random(seed)
+    ends = [b"\n", b"\n", b"\r\n", b"\r"]
+    return b"".join(generated_line(rng) + rng.choice(ends) for _ in range(rng.randrange(1, 40)))
+
+
+@pytest.mark.parametrize("seed", range(60))
+def test_generated_lists_match_the_tool(seed, host, build, store):
+    stdin = generated_input(seed)
+    checked, _ = checked_list(host, build, stdin)
+    assert checked == committed(host, store, "App", stdin)
+
+
+def rule_ids_in_help(host, build):
+    _, out, _ = checker(host, build, ["--help"])
+    rules = out.decode("utf-8").split("Rules:\n", 1)[1]
+    return [line.split()[0] for line in rules.splitlines()]
+
+
+def test_the_docs_and_the_man_page_list_every_rule(host, build):
+    ids = rule_ids_in_help(host, build)
+    assert len(ids) >= 20
+    with open(os.path.join(ROOT, "docs", "checker.md"), encoding="utf-8") as f:
+        rules = f.read().split("\n## Rules\n", 1)[1]
+    documented = [line.split("|")[1].strip().strip("`") for line in rules.splitlines()
+                  if line.startswith("| `")]
+    assert documented == ids
+    with open(os.path.join(ROOT, "checker", "corvane-check.1"), encoding="utf-8") as f:
+        page = f.read()
+    listed = page.split(".SH RULES\n", 1)[1].split("\n.B", 1)[0].replace("\n", " ")
+    assert [name.strip(" .") for name in listed.split(",")] == ids
