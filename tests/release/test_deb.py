@@ -82,6 +82,9 @@ def test_the_unpacked_program_checks_the_usage_example(unpacked):
                                                                     "readme.txt")],
                              capture_output=True, text=True, timeout=60)
     assert (checked.returncode, checked.stderr) == (0, ""), checked.stdout + checked.stderr
+    # The list, and the example's one warning: its separator in a custom category.
+    assert 'category "Readme List"' in checked.stdout
+    assert "[separator-in-category]" in checked.stdout
 
 
 def test_the_package_is_made_with_the_same_bytes_under_another_umask(package, release):
