@@ -288,6 +288,7 @@ TEST(GithubForm, EscapesColonAndCommaInProperties) {
   const std::wstring name = (std::filesystem::temp_directory_path() / "a,b:c.txt").wstring();
   {
     std::ofstream file(std::filesystem::path(name), std::ios::binary);
+    if (!file) GTEST_SKIP() << "this host's file names cannot hold ':'";
     file << "bad\n";
   }
   const CheckRun run = RunCheck({L"--format", L"github", name});

@@ -1,5 +1,7 @@
 #include "checker/json_writer.h"
 
+#include "checker/visible_text.h"
+
 namespace corvane {
 
 namespace {
@@ -87,6 +89,13 @@ void JsonWriter::String(std::string_view utf8) {
     }
   }
   text_.push_back('"');
+}
+
+void JsonWriter::VisibleMember(std::string_view name, std::wstring_view text) {
+  scratch_.clear();
+  AppendVisibleText(text, scratch_);
+  Key(name);
+  String(scratch_);
 }
 
 void JsonWriter::Number(std::size_t value) {

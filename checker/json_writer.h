@@ -34,6 +34,8 @@ class JsonWriter {
     Key(name);
     String(utf8);
   }
+  // A member whose value is text of the list, through the visible rule.
+  void VisibleMember(std::string_view name, std::wstring_view text);
   void Member(std::string_view name, std::size_t value) {
     Key(name);
     Number(value);
@@ -49,6 +51,7 @@ class JsonWriter {
 
   TextOutput& output_;
   std::string text_;
+  std::string scratch_;
   int depth_ = 0;
   bool first_ = true;
   bool after_key_ = false;

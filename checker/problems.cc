@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "checker/concat.h"
 #include "checker/visible_text.h"
 #include "platform/unicode.h"
 
@@ -15,7 +16,7 @@ constexpr std::size_t kMaxPath = 260;
 // The documented limit of an AppUserModelId.
 constexpr std::size_t kMaxAppIdLength = 128;
 
-std::string Quoted(std::wstring_view text) { return "\"" + VisibleText(text) + "\""; }
+std::string Quoted(std::wstring_view text) { return Concat({"\"", VisibleText(text), "\""}); }
 
 wchar_t FoldCase(wchar_t c) {
   // ASCII and Latin-1 letters: every character of a list is one of those.
@@ -70,27 +71,26 @@ class ProblemList {
 void CheckField(ProblemList& problems, LineNumber line, std::string_view what,
                 std::wstring_view text) {
   if (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back()))) {
-    problems.Add(
-        rule::kBlankAtEnd, line,
-        std::string("the ") + std::string(what) + " " + Quoted(text) +
-            (IsBlank(text.front()) ? " has a blank at its start" : " has a blank at its end") +
-            ", which stays part of it: fields are not trimmed");
+    problems.Add(rule::kBlankAtEnd, line,
+                 Concat({"the ", what, " ", Quoted(text), " has a blank at its ",
+                         IsBlank(text.front()) ? "start" : "end",
+                         ", which stays part of it: fields are not trimmed"}));
   }
   const std::size_t nul = text.find(L'\0');
   if (nul != std::wstring_view::npos) {
     problems.Add(rule::kNulInField, line,
-                 std::string("the ") + std::string(what) + " " + Quoted(text) +
-                     " holds a NUL character: the Shell reads it only up to there, " +
-                     Quoted(text.substr(0, nul)));
+                 Concat({"the ", what, " ", Quoted(text),
+                         " holds a NUL character: the Shell reads it only up to there, ",
+                         Quoted(text.substr(0, nul))}));
   }
   if (std::any_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0x80; })) {
     std::string bytes;
     for (wchar_t c : text) bytes.push_back(static_cast<char>(c));
     const std::wstring decoded = WideFromUtf8(bytes);
-    std::string message = std::string("bytes of 0x80 and above in the ") + std::string(what) +
-                          ": the Shell shows " + Quoted(text) + ", one character per byte";
+    std::string message = Concat({"bytes of 0x80 and above in the ", what, ": the Shell shows ",
+                                  Quoted(text), ", one character per byte"});
     if (decoded.find(L'\xFFFD') == std::wstring::npos) {
-      message += "; read as UTF-8 they would be " + Quoted(decoded);
+      Append(message, {"; read as UTF-8 they would be ", Quoted(decoded)});
     }
     problems.Add(rule::kHighBytes, line, std::move(message));
   }
@@ -101,23 +101,27 @@ void CheckLink(ProblemList& problems, const RecordedItem& item) {
   CheckField(problems, item.line, "arguments", item.arguments);
   CheckField(problems, item.line, "title", item.title);
   // A quoted path has a problem of its own; whether it is absolute is judged without the quotes.
-  std::wstring unquoted = item.path;
-  std::erase(unquoted, L'"');
-  if (!IsAbsolutePath(unquoted)) {
-    problems.Add(rule::kRelativePath, item.line,
-                 "the path " + Quoted(item.path) +
-                     " is not absolute: the Shell resolves it when the link is made, against "
-                     "the folder the installer runs in or the search path");
+  const bool quoted = item.path.find(L'"') != std::wstring::npos;
+  std::wstring unquoted;
+  if (quoted) {
+    unquoted = item.path;
+    std::erase(unquoted, L'"');
   }
-  if (item.path.find(L'"') != std::wstring::npos) {
+  if (!IsAbsolutePath(quoted ? std::wstring_view(unquoted) : std::wstring_view(item.path))) {
+    problems.Add(rule::kRelativePath, item.line,
+                 Concat({"the path ", Quoted(item.path),
+                         " is not absolute: the Shell resolves it when the link is made, against "
+                         "the folder the installer runs in or the search path"}));
+  }
+  if (quoted) {
     problems.Add(rule::kQuoteInPath, item.line,
-                 "the path " + Quoted(item.path) +
-                     " holds a \": the link keeps no target (fields need no quotes)");
+                 Concat({"the path ", Quoted(item.path),
+                         " holds a \": the link keeps no target (fields need no quotes)"}));
   }
   if (item.path.size() >= kMaxPath) {
     problems.Add(rule::kLongPath, item.line,
-                 "the path is " + std::to_string(item.path.size()) +
-                     " characters long: from 260 on the link keeps no target");
+                 Concat({"the path is ", Decimal(item.path.size()),
+                         " characters long: from 260 on the link keeps no target"}));
   }
 }
 
@@ -140,8 +144,8 @@ void CheckDuplicates(ProblemList& problems, const std::vector<RecordedItem>& ite
     const auto [found, inserted] = first_lines.emplace(&item, item.line);
     if (!inserted) {
       problems.Add(rule::kDuplicateLink, item.line,
-                   "the same link as line " + std::to_string(found->second) + " in " +
-                       std::string(where) + ": it shows twice");
+                   Concat({"the same link as line ", Decimal(found->second), " in ", where,
+                           ": it shows twice"}));
     }
   }
 }
@@ -154,14 +158,14 @@ void CheckCategoryNames(ProblemList& problems, const std::vector<RecordedCategor
     const std::wstring folded = Folded(category.name);
     if (folded == L"tasks") {
       problems.Add(rule::kTasksName, line,
-                   "the custom category " + Quoted(category.name) +
-                       " shows as a second Tasks header; the user tasks are the category -");
+                   Concat({"the custom category ", Quoted(category.name),
+                           " shows as a second Tasks header; the user tasks are the category -"}));
     }
     if (category.name.front() == L'@') {
       problems.Add(rule::kAtName, line,
-                   "the category name " + Quoted(category.name) +
-                       " begins with @: the Shell reads it as an indirect string "
-                       "(@file,-id), not as the name to show");
+                   Concat({"the category name ", Quoted(category.name),
+                           " begins with @: the Shell reads it as an indirect string "
+                           "(@file,-id), not as the name to show"}));
     }
     const auto [found, inserted] = by_folded_name.emplace(folded, &category);
     if (!inserted) {
@@ -169,9 +173,9 @@ void CheckCategoryNames(ProblemList& problems, const std::vector<RecordedCategor
       const RecordedCategory& other = *found->second;
       const LineNumber other_line = other.items.front().line;
       problems.Add(rule::kCaseOnly, line > other_line ? line : other_line,
-                   "the categories " + Quoted(other.name) + " (line " + std::to_string(other_line) +
-                       ") and " + Quoted(category.name) + " (line " + std::to_string(line) +
-                       ") differ only in letter case: they are two categories");
+                   Concat({"the categories ", Quoted(other.name), " (line ", Decimal(other_line),
+                           ") and ", Quoted(category.name), " (line ", Decimal(line),
+                           ") differ only in letter case: they are two categories"}));
     }
   }
 }
@@ -199,14 +203,14 @@ void MarkSlots(ProblemList& problems, std::vector<RecordedCategory>& categories,
     }
   }
   if (cut.empty()) return;
-  std::string message = std::to_string(links) + " destinations in the custom categories, and the " +
-                        "menu shows " + std::to_string(slots) + ": cut are";
+  std::string message = Concat({Decimal(links), " destinations in the custom categories, and the ",
+                                "menu shows ", Decimal(slots), ": cut are"});
   constexpr std::size_t kNamed = 10;
   for (std::size_t i = 0; i < cut.size() && i < kNamed; ++i) {
-    message += (i == 0 ? " " : ", ") + Quoted(cut[i]->title) + " (line " +
-               std::to_string(cut[i]->line) + ")";
+    Append(message,
+           {i == 0 ? " " : ", ", Quoted(cut[i]->title), " (line ", Decimal(cut[i]->line), ")"});
   }
-  if (cut.size() > kNamed) message += " and " + std::to_string(cut.size() - kNamed) + " more";
+  if (cut.size() > kNamed) Append(message, {" and ", Decimal(cut.size() - kNamed), " more"});
   message +=
       "; categories are committed in name order, so name the most important one to sort first";
   problems.Add(rule::kSlots, cut.front()->line, std::move(message));
@@ -225,9 +229,9 @@ void CheckRemoved(ProblemList& problems, const std::vector<RecordedCategory>& ca
       for (const RemovedLink& link : removed) {
         if (!SameRemovedLink(item, link)) continue;
         problems.Add(rule::kRemoved, item.line,
-                     "the user removed the link " + Quoted(item.title) +
-                         " from the jump list: the Shell refuses the whole category " +
-                         Quoted(category.name) + " while the list holds it");
+                     Concat({"the user removed the link ", Quoted(item.title),
+                             " from the jump list: the Shell refuses the whole category ",
+                             Quoted(category.name), " while the list holds it"}));
         break;
       }
     }
@@ -266,22 +270,22 @@ std::vector<Problem> FindProblems(ReadList& read, const CheckOptions& options,
   if (options.has_app_id) {
     if (options.app_id.size() > kMaxAppIdLength) {
       problems.Add(rule::kAppIdLength, 0,
-                   "the AppUserModelId is " + std::to_string(options.app_id.size()) +
-                       " characters long; Windows takes 128 at most");
+                   Concat({"the AppUserModelId is ", Decimal(options.app_id.size()),
+                           " characters long; Windows takes 128 at most"}));
     }
     if (options.app_id.find(L' ') != std::wstring::npos) {
       problems.Add(rule::kAppIdSpace, 0,
-                   "the AppUserModelId " + Quoted(options.app_id) +
-                       " contains a space, which Windows does not allow in one");
+                   Concat({"the AppUserModelId ", Quoted(options.app_id),
+                           " contains a space, which Windows does not allow in one"}));
     }
   }
   RecordedList& list = read.list;
   if (const char* kind = Utf16Kind(read.head)) {
     // Every line of it is malformed for the same reason: one problem says it all.
     problems.Add(rule::kUtf16, 1,
-                 std::string("the list is UTF-16 (") + kind +
-                     "): corvane reads bytes, answers every line as malformed, and commits an "
-                     "empty list, which wipes the stored one");
+                 Concat({"the list is UTF-16 (", kind,
+                         "): corvane reads bytes, answers every line as malformed, and commits an "
+                         "empty list, which wipes the stored one"}));
     return problems.Take();
   }
   if (read.head.starts_with("\xEF\xBB\xBF")) {
@@ -290,7 +294,7 @@ std::vector<Problem> FindProblems(ReadList& read, const CheckOptions& options,
                  "an unknown command and drops it");
   }
   for (const RecordedMalformed& malformed : list.malformed) {
-    std::string message = "corvane answers \"" + FirstLineOf(malformed.answer) + "\"";
+    std::string message = Concat({"corvane answers \"", FirstLineOf(malformed.answer), "\""});
     switch (malformed.kind) {
       case MalformedLine::kUnknownCommand:
         message += ": no command word (item, separator, exit) in lower case at the line's start";
@@ -304,21 +308,22 @@ std::vector<Problem> FindProblems(ReadList& read, const CheckOptions& options,
         message += ": a separator needs a category name";
         break;
     }
-    problems.Add(rule::kMalformed, malformed.line, message + "; the line is dropped");
+    message += "; the line is dropped";
+    problems.Add(rule::kMalformed, malformed.line, std::move(message));
   }
   CheckCategoryNames(problems, list.categories);
   for (const RecordedCategory& category : list.categories) {
     for (const RecordedItem& item : category.items) {
       if (item.separator) {
         problems.Add(rule::kSeparatorInCategory, item.line,
-                     "a separator in the custom category " + Quoted(category.name) +
-                         ": separators are documented for the tasks only, and libraries that "
-                         "set jump lists refuse them elsewhere");
+                     Concat({"a separator in the custom category ", Quoted(category.name),
+                             ": separators are documented for the tasks only, and libraries that "
+                             "set jump lists refuse them elsewhere"}));
       } else {
         CheckLink(problems, item);
       }
     }
-    CheckDuplicates(problems, category.items, "the category " + Quoted(category.name));
+    CheckDuplicates(problems, category.items, Concat({"the category ", Quoted(category.name)}));
   }
   for (const RecordedItem& item : list.tasks) {
     if (!item.separator) CheckLink(problems, item);
@@ -327,11 +332,11 @@ std::vector<Problem> FindProblems(ReadList& read, const CheckOptions& options,
   MarkSlots(problems, list.categories, options.slots);
   CheckRemoved(problems, list.categories, removed);
   if (read.lines_after_exit > 0) {
-    problems.Add(rule::kAfterExit, read.exit_line + 1,
-                 std::to_string(read.lines_after_exit) + " line" +
-                     (read.lines_after_exit == 1 ? "" : "s") + " after exit (line " +
-                     std::to_string(read.exit_line) + ") " +
-                     (read.lines_after_exit == 1 ? "is" : "are") + " ignored");
+    const bool one = read.lines_after_exit == 1;
+    problems.Add(
+        rule::kAfterExit, read.exit_line + 1,
+        Concat({Decimal(read.lines_after_exit), one ? " line" : " lines", " after exit (line ",
+                Decimal(read.exit_line), ") ", one ? "is" : "are", " ignored"}));
   }
   if (list.categories.empty() && list.tasks.empty()) {
     problems.Add(rule::kEmptyList, 0,

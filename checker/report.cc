@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "checker/concat.h"
 #include "checker/json_writer.h"
 #include "checker/visible_text.h"
 
@@ -9,7 +10,6 @@ namespace corvane {
 
 namespace {
 
-std::string Quoted(std::wstring_view text) { return "\"" + VisibleText(text) + "\""; }
 
 // Lines go out unflushed, a list's report at once; WriteReport flushes at the end.
 void Put(TextOutput& output, std::string_view line) {
@@ -17,29 +17,71 @@ void Put(TextOutput& output, std::string_view line) {
   output.Write("\n");
 }
 
+// The list's lines, built in one buffer that goes out a block at a time: a large list's report
+// then costs no allocation per entry.
+class ListLines {
+ public:
+  explicit ListLines(TextOutput& output) : output_(output) {}
+  ListLines(const ListLines&) = delete;
+  ListLines& operator=(const ListLines&) = delete;
+  ~ListLines() { output_.Write(text_); }
+
+  ListLines& operator<<(std::string_view piece) {
+    text_.append(piece);
+    return *this;
+  }
+  // Text of the list, quoted, as the Shell keeps it and through the visible rule.
+  ListLines& Quote(std::wstring_view field) {
+    text_.push_back('"');
+    AppendVisibleText(ShellText(field), text_);
+    text_.push_back('"');
+    return *this;
+  }
+  void EndLine() {
+    text_.push_back('\n');
+    if (text_.size() >= kBlockSize) {
+      output_.Write(text_);
+      text_.clear();
+    }
+  }
+
+ private:
+  static constexpr std::size_t kBlockSize = 64 * 1024;
+  TextOutput& output_;
+  std::string text_;
+};
+
 // ---- text ----
 
-void WriteItemText(const RecordedItem& item, TextOutput& output) {
-  std::string line = "  " + std::to_string(item.line) + ": ";
+void WriteItemText(const RecordedItem& item, ListLines& lines) {
+  lines << "  " << Decimal(item.line) << ": ";
   if (item.separator) {
-    line += "separator";
+    lines << "separator";
   } else {
-    line += "link " + Quoted(ShellText(item.title)) + " runs " + Quoted(ShellText(item.path)) +
-            " with " + Quoted(ShellText(item.arguments));
+    lines << "link ";
+    lines.Quote(item.title) << " runs ";
+    lines.Quote(item.path) << " with ";
+    lines.Quote(item.arguments);
   }
-  if (!item.shown) line += " (cut: beyond the slots)";
-  Put(output, line);
+  if (!item.shown) lines << " (cut: beyond the slots)";
+  lines.EndLine();
 }
 
 void WriteText(const Report& report, TextOutput& output) {
-  Put(output, report.file + ": the list as corvane will commit it");
-  for (const RecordedCategory& category : report.list.categories) {
-    Put(output, "category " + Quoted(ShellText(category.name)));
-    for (const RecordedItem& item : category.items) WriteItemText(item, output);
-  }
-  if (!report.list.tasks.empty()) {
-    Put(output, "tasks");
-    for (const RecordedItem& item : report.list.tasks) WriteItemText(item, output);
+  {
+    ListLines lines(output);
+    lines << report.file << ": the list as corvane will commit it";
+    lines.EndLine();
+    for (const RecordedCategory& category : report.list.categories) {
+      lines << "category ";
+      lines.Quote(category.name).EndLine();
+      for (const RecordedItem& item : category.items) WriteItemText(item, lines);
+    }
+    if (!report.list.tasks.empty()) {
+      lines << "tasks";
+      lines.EndLine();
+      for (const RecordedItem& item : report.list.tasks) WriteItemText(item, lines);
+    }
   }
   if (report.list.categories.empty() && report.list.tasks.empty()) Put(output, "(empty)");
   std::array<std::size_t, 3> counts{};
@@ -67,9 +109,9 @@ void WriteItemJson(JsonWriter& json, const RecordedItem& item) {
     json.Key("separator");
     json.Bool(true);
   } else {
-    json.Member("path", VisibleText(ShellText(item.path)));
-    json.Member("arguments", VisibleText(ShellText(item.arguments)));
-    json.Member("title", VisibleText(ShellText(item.title)));
+    json.VisibleMember("path", ShellText(item.path));
+    json.VisibleMember("arguments", ShellText(item.arguments));
+    json.VisibleMember("title", ShellText(item.title));
   }
   json.Member("line", item.line);
   json.Key("shown");
@@ -95,7 +137,7 @@ void WriteJson(const Report& report, TextOutput& output) {
   json.BeginArray();
   for (const RecordedCategory& category : report.list.categories) {
     json.BeginObject();
-    json.Member("name", VisibleText(ShellText(category.name)));
+    json.VisibleMember("name", ShellText(category.name));
     json.Key("items");
     json.BeginArray();
     for (const RecordedItem& item : category.items) WriteItemJson(json, item);

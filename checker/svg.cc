@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "checker/concat.h"
 #include "checker/visible_text.h"
 
 namespace corvane {
@@ -16,8 +17,7 @@ constexpr int kSeparatorHeight = 11;
 constexpr int kFooterHeight = 60;
 
 // The visible text has no control characters left, which XML 1.0 could not hold.
-std::string Escaped(std::string_view text) {
-  std::string out;
+void AppendEscaped(std::string& out, std::string_view text) {
   for (const char c : text) {
     switch (c) {
       case '&':
@@ -39,42 +39,45 @@ std::string Escaped(std::string_view text) {
         out.push_back(c);
     }
   }
-  return out;
 }
+
+// Coordinates are never negative.
+Decimal At(int coordinate) { return Decimal(static_cast<std::size_t>(coordinate)); }
 
 class Drawing {
  public:
   void Header(std::string_view name) {
     y_ += kHeaderHeight;
-    body_ += "<text class=\"header\" x=\"" + std::to_string(kMargin) + "\" y=\"" +
-             std::to_string(y_ - 9) + "\">" + Escaped(name) + "</text>\n";
+    Append(body_, {"<text class=\"header\" x=\"", At(kMargin), "\" y=\"", At(y_ - 9), "\">"});
+    AppendEscaped(body_, name);
+    body_ += "</text>\n";
   }
 
   void Item(const RecordedItem& item) {
-    const std::string cut = item.shown ? "" : " cut";
+    const std::string_view cut = item.shown ? "" : " cut";
     if (item.separator) {
       y_ += kSeparatorHeight;
       const int line_y = y_ - kSeparatorHeight / 2;
-      body_ += "<line class=\"separator" + cut + "\" x1=\"" + std::to_string(kMargin) + "\" y1=\"" +
-               std::to_string(line_y) + "\" x2=\"" + std::to_string(kWidth - kMargin) + "\" y2=\"" +
-               std::to_string(line_y) + "\"/>\n";
+      Append(body_,
+             {"<line class=\"separator", cut, "\" x1=\"", At(kMargin), "\" y1=\"", At(line_y),
+              "\" x2=\"", At(kWidth - kMargin), "\" y2=\"", At(line_y), "\"/>\n"});
       return;
     }
     y_ += kRowHeight;
-    body_ += "<g class=\"link" + cut + "\"><rect class=\"icon\" x=\"" +
-             std::to_string(kMargin + 4) + "\" y=\"" + std::to_string(y_ - 21) +
-             "\" width=\"14\" height=\"14\" rx=\"2\"/><text x=\"" + std::to_string(kMargin + 28) +
-             "\" y=\"" + std::to_string(y_ - 9) + "\">" +
-             Escaped(VisibleText(ShellText(item.title))) + "</text>";
+    Append(body_, {"<g class=\"link", cut, "\"><rect class=\"icon\" x=\"", At(kMargin + 4),
+                   "\" y=\"", At(y_ - 21), "\" width=\"14\" height=\"14\" rx=\"2\"/><text x=\"",
+                   At(kMargin + 28), "\" y=\"", At(y_ - 9), "\">"});
+    AppendVisible(item.title);
+    body_ += "</text>";
     if (!item.shown) {
-      body_ += "<line class=\"strike\" x1=\"" + std::to_string(kMargin + 24) + "\" y1=\"" +
-               std::to_string(y_ - 14) + "\" x2=\"" + std::to_string(kWidth - kMargin) +
-               "\" y2=\"" + std::to_string(y_ - 14) + "\"/>";
+      Append(body_, {"<line class=\"strike\" x1=\"", At(kMargin + 24), "\" y1=\"", At(y_ - 14),
+                     "\" x2=\"", At(kWidth - kMargin), "\" y2=\"", At(y_ - 14), "\"/>"});
     }
-    body_ += "<title>line " + std::to_string(item.line) + ": " +
-             Escaped(VisibleText(ShellText(item.path))) + " " +
-             Escaped(VisibleText(ShellText(item.arguments))) +
-             (item.shown ? "" : " (cut: beyond the slots)") + "</title></g>\n";
+    Append(body_, {"<title>line ", Decimal(item.line), ": "});
+    AppendVisible(item.path);
+    body_ += " ";
+    AppendVisible(item.arguments);
+    Append(body_, {item.shown ? "" : " (cut: beyond the slots)", "</title></g>\n"});
   }
 
   std::string Finish(const Report& report) {
@@ -94,41 +97,75 @@ class Drawing {
     const int footer_top = y_ + 10;
     const int height = footer_top + kFooterHeight;
     std::string svg =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-        std::to_string(kWidth) + "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " +
-        std::to_string(kWidth) + " " + std::to_string(height) +
-        "\">\n"
-        "<style>\n"
-        "text { font-family: 'Segoe UI', 'DejaVu Sans', sans-serif; font-size: 13px; fill: "
-        "#f2f2f2; }\n"
-        ".header { font-size: 12px; font-weight: bold; fill: #a0a0a0; }\n"
-        ".icon { fill: #5b9bd5; }\n"
-        ".separator { stroke: #5a5a5a; stroke-width: 1; }\n"
-        ".strike { stroke: #e06c6c; stroke-width: 1.5; }\n"
-        ".cut { opacity: 0.45; }\n"
-        ".footer { font-size: 11px; fill: #b8b8b8; }\n"
-        "</style>\n"
-        "<rect width=\"100%\" height=\"100%\" fill=\"#2b2b2b\"/>\n";
-    svg += body_;
-    svg += "<line class=\"separator\" x1=\"0\" y1=\"" + std::to_string(footer_top) + "\" x2=\"" +
-           std::to_string(kWidth) + "\" y2=\"" + std::to_string(footer_top) + "\"/>\n";
-    svg += "<text class=\"footer\" x=\"" + std::to_string(kMargin) + "\" y=\"" +
-           std::to_string(footer_top + 17) + "\">" + Escaped(report.file) + "</text>\n";
-    svg += "<text class=\"footer\" x=\"" + std::to_string(kMargin) + "\" y=\"" +
-           std::to_string(footer_top + 34) + "\">" + std::to_string(shown) + " of " +
-           std::to_string(links) + " destinations shown (" + std::to_string(report.options.slots) +
-           " slots), " + std::to_string(report.list.tasks.size()) + " task entries</text>\n";
-    svg += "<text class=\"footer\" x=\"" + std::to_string(kMargin) + "\" y=\"" +
-           std::to_string(footer_top + 51) + "\">" + std::to_string(counts[2]) + " errors, " +
-           std::to_string(counts[1]) + " warnings, " + std::to_string(counts[0]) +
-           " notes</text>\n";
-    svg += "</svg>\n";
+        Concat({"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"",
+                At(kWidth),
+                "\" height=\"",
+                At(height),
+                "\" viewBox=\"0 0 ",
+                At(kWidth),
+                " ",
+                At(height),
+                "\">\n"
+                "<style>\n"
+                "text { font-family: 'Segoe UI', 'DejaVu Sans', sans-serif; font-size: 13px; fill: "
+                "#f2f2f2; }\n"
+                ".header { font-size: 12px; font-weight: bold; fill: #a0a0a0; }\n"
+                ".icon { fill: #5b9bd5; }\n"
+                ".separator { stroke: #5a5a5a; stroke-width: 1; }\n"
+                ".strike { stroke: #e06c6c; stroke-width: 1.5; }\n"
+                ".cut { opacity: 0.45; }\n"
+                ".footer { font-size: 11px; fill: #b8b8b8; }\n"
+                "</style>\n"
+                "<rect width=\"100%\" height=\"100%\" fill=\"#2b2b2b\"/>\n",
+                body_,
+                "<line class=\"separator\" x1=\"0\" y1=\"",
+                At(footer_top),
+                "\" x2=\"",
+                At(kWidth),
+                "\" y2=\"",
+                At(footer_top),
+                "\"/>\n<text class=\"footer\" x=\"",
+                At(kMargin),
+                "\" y=\"",
+                At(footer_top + 17),
+                "\">"});
+    AppendEscaped(svg, report.file);
+    Append(svg, {"</text>\n<text class=\"footer\" x=\"",
+                 At(kMargin),
+                 "\" y=\"",
+                 At(footer_top + 34),
+                 "\">",
+                 Decimal(shown),
+                 " of ",
+                 Decimal(links),
+                 " destinations shown (",
+                 Decimal(report.options.slots),
+                 " slots), ",
+                 Decimal(report.list.tasks.size()),
+                 " task entries</text>\n<text class=\"footer\" x=\"",
+                 At(kMargin),
+                 "\" y=\"",
+                 At(footer_top + 51),
+                 "\">",
+                 Decimal(counts[2]),
+                 " errors, ",
+                 Decimal(counts[1]),
+                 " warnings, ",
+                 Decimal(counts[0]),
+                 " notes</text>\n</svg>\n"});
     return svg;
   }
 
  private:
+  void AppendVisible(std::wstring_view field) {
+    scratch_.clear();
+    AppendVisibleText(ShellText(field), scratch_);
+    AppendEscaped(body_, scratch_);
+  }
+
   std::string body_;
+  std::string scratch_;
   int y_ = 4;
 };
 

@@ -25,12 +25,21 @@ void AppendVisible(char32_t c, std::string& out) {
 
 std::string VisibleText(std::wstring_view text) {
   std::string out;
-  out.reserve(text.size());
+  AppendVisibleText(text, out);
+  return out;
+}
+
+void AppendVisibleText(std::wstring_view text, std::string& out) {
   std::size_t start = 0;
   for (std::size_t i = 0; i <= text.size(); ++i) {
     const bool plain = i < text.size() && text[i] >= 0x20 && text[i] < 0x7F;
     if (plain) continue;
-    for (std::size_t j = start; j < i; ++j) out.push_back(static_cast<char>(text[j]));
+    if (i > start) {
+      // A run of printable ASCII goes over in one step.
+      const std::size_t at = out.size();
+      out.resize(at + (i - start));
+      for (std::size_t j = start; j < i; ++j) out[at + (j - start)] = static_cast<char>(text[j]);
+    }
     if (i == text.size()) break;
     const auto c = static_cast<char32_t>(static_cast<char16_t>(text[i]));
     const bool high_surrogate = c >= 0xD800 && c < 0xDC00;
@@ -42,7 +51,6 @@ std::string VisibleText(std::wstring_view text) {
     }
     start = i + 1;
   }
-  return out;
 }
 
 std::string VisibleBytes(std::string_view bytes) {

@@ -13,6 +13,9 @@ namespace corvane {
 
 std::string VisibleText(std::wstring_view text);
 
+// The same, appended to `out`, for writers that reuse one buffer.
+void AppendVisibleText(std::wstring_view text, std::string& out);
+
 // The same for bytes, each taken as one character, as the tool widens them.
 std::string VisibleBytes(std::string_view bytes);
 
