@@ -5,14 +5,14 @@
 // category made at its first entry, the categories handed over in name order, then the commit.
 // With the stand-in registered its stored document must be the tool's, byte for byte
 // (tests/wine/test_programs.py), so the two do the same work. Built with the same compiler and
-// release flags.
+// release flags; each entry is made by the tool's own factories, the Shell calls it stands on.
 #include <windows.h>
 
 #include <string>
 
+#include "jumplist/entries.h"
 #include "jumplist/shell_ids.h"
 #include "platform/com_apartment.h"
-#include "platform/prop_variant.h"
 
 namespace corvane {
 namespace {
@@ -35,40 +35,6 @@ constexpr Entry kEntries[] = {
 };
 constexpr const wchar_t* kCategoriesInOrder[] = {L"-", L"Readme List"};
 
-HRESULT CreateLink(const Entry& entry, ComPtr<IShellLinkW>& entry_link) {
-  ComPtr<IShellLinkW> link;
-  HRESULT hr = CreateInstanceOf(CLSID_ShellLink, CLSCTX_INPROC_SERVER, link);
-  if (FAILED(hr)) return hr;
-  hr = link->SetPath(entry.path);
-  if (FAILED(hr)) return hr;
-  hr = link->SetArguments(entry.arguments);
-  if (FAILED(hr)) return hr;
-  ComPtr<IPropertyStore> properties;
-  hr = link.query_to(properties);
-  if (FAILED(hr)) return hr;
-  PropVariantValue title;
-  hr = title.SetString(entry.title);
-  if (FAILED(hr)) return hr;
-  hr = properties->SetValue(PKEY_Title, title.get());
-  if (FAILED(hr)) return hr;
-  hr = properties->Commit();
-  if (FAILED(hr)) return hr;
-  return link.query_to(entry_link);
-}
-
-HRESULT CreateSeparator(ComPtr<IShellLinkW>& separator) {
-  ComPtr<IPropertyStore> properties;
-  HRESULT hr = CreateInstanceOf(CLSID_ShellLink, CLSCTX_INPROC_SERVER, properties);
-  if (FAILED(hr)) return hr;
-  PropVariantValue is_separator;
-  is_separator.SetBool(true);
-  hr = properties->SetValue(PKEY_AppUserModel_IsDestListSeparator, is_separator.get());
-  if (FAILED(hr)) return hr;
-  hr = properties->Commit();
-  if (FAILED(hr)) return hr;
-  return properties.query_to(separator);
-}
-
 // A failed call ends what it belongs to, as in the tool: the list's opening, one entry's filing,
 // one category's handing over; the rest goes on.
 void FileAndCommit(const wchar_t* app_id) {
@@ -84,7 +50,10 @@ void FileAndCommit(const wchar_t* app_id) {
   ComPtr<IObjectCollection> collections[2];
   for (const Entry& entry : kEntries) {
     ComPtr<IShellLinkW> link;
-    if (FAILED(entry.path ? CreateLink(entry, link) : CreateSeparator(link))) continue;
+    const HRESULT created = entry.path
+                                ? CreateLinkEntry(entry.path, entry.arguments, entry.title, link)
+                                : CreateSeparatorEntry(link);
+    if (FAILED(created)) continue;
     ComPtr<IObjectCollection>& collection =
         collections[std::wstring(entry.category) == kCategoriesInOrder[0] ? 0 : 1];
     if (!collection) {
