@@ -24,7 +24,6 @@
 
 #include "checker/read_list.h"
 #include "front/front_end.h"
-#include "standin/document.h"
 #include "standin/fault_plan.h"
 #include "standin/state.h"
 #include "standin/store.h"

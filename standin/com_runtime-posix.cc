@@ -4,12 +4,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "platform/com.h"
-#include "standin/fault_plan.h"
-#include "standin/object_base.h"
 #include "standin/objects.h"
-#include "standin/runtime.h"
-#include "standin/state.h"
 
 using corvane::standin::Operation;
 using corvane::standin::PlannedResult;

@@ -3,11 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "jumplist/shell_ids.h"
-#include "standin/fault_plan.h"
-#include "standin/objects.h"
-#include "standin/store.h"
-
 namespace corvane::standin {
 
 namespace {
@@ -157,12 +152,12 @@ HRESULT DestinationList::AbortList() noexcept {
 
 std::vector<StoredItem> DestinationList::StoredItems(const ObjectCollection& collection) {
   std::vector<StoredItem> items;
-  for (const ObjectCollection::Entry& entry : collection.items()) {
-    if (!entry.link) continue;
-    items.push_back(
-        entry.link->IsSeparator()
-            ? StoredItem{true, {}, {}, {}}
-            : StoredItem{false, entry.link->path(), entry.link->arguments(), entry.link->title()});
+  for (const ComPtr<IUnknown>& entry : collection.items()) {
+    const auto* link = dynamic_cast<const ShellLink*>(entry.get());
+    if (!link) continue;
+    items.push_back(link->IsSeparator()
+                        ? StoredItem{true, {}, {}, {}}
+                        : StoredItem{false, link->path(), link->arguments(), link->title()});
   }
   return items;
 }

@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/com.h"
-#include "standin/document.h"
-#include "standin/object_base.h"
 #include "standin/object_collection.h"
+#include "standin/shell_link.h"
+#include "standin/store.h"
 
 namespace corvane::standin {
 

@@ -1,9 +1,5 @@
 // The stand-in's fault plan: which of the tool's calls into the Shell fail, and how. Read once
-// from CORVANE_SHELL_FAIL ("Op[#n][=action],..."), or set in-process by a test. A plan entry
-// without "#n" fails every call of that operation; with it, only the n-th (1-based, counted per
-// operation over the process). Without an action the call answers E_FAIL; "=oom" makes it answer
-// E_OUTOFMEMORY, as a Shell that ran out of memory would; "=exit" ends the process at that call
-// instead, at once and with status 137, as a kill would: nothing is cleaned up.
+// from CORVANE_SHELL_FAIL (written as standin/README.md says), or set in-process by a test.
 #pragma once
 
 #include <cstddef>

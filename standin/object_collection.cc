@@ -1,8 +1,5 @@
 #include "standin/object_collection.h"
 
-#include "jumplist/shell_ids.h"
-#include "standin/fault_plan.h"
-
 namespace corvane::standin {
 
 HRESULT ObjectCollection::QueryInternal(REFIID riid, void** object) noexcept {
@@ -23,7 +20,7 @@ HRESULT ObjectCollection::GetAt(UINT index, REFIID riid, void** object) noexcept
   if (!object) return E_POINTER;
   *object = nullptr;
   if (index >= items_.size()) return E_INVALIDARG;
-  return items_[index].held->QueryInterface(riid, object);
+  return items_[index]->QueryInterface(riid, object);
 }
 
 HRESULT ObjectCollection::AddObject(IUnknown* object) noexcept {
@@ -35,7 +32,7 @@ HRESULT ObjectCollection::AddObject(IUnknown* object) noexcept {
 HRESULT ObjectCollection::Add(IUnknown* object) noexcept {
   if (!object) return E_INVALIDARG;
   return OutOfMemoryAsHresult([&] {
-    items_.emplace_back(object);
+    items_.emplace_back().copy_from(object);
     return S_OK;
   });
 }

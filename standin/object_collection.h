@@ -1,13 +1,10 @@
-// The stand-in's enumerable object collection: it only grows, and finds which of its entries are
-// our links once, as they are added.
+// The stand-in's enumerable object collection: it only grows.
 #pragma once
 
 #include <vector>
 
-#include "platform/com.h"
 #include "platform/com_ptr.h"
-#include "standin/object_base.h"
-#include "standin/shell_link.h"
+#include "standin/objects.h"
 
 namespace corvane::standin {
 
@@ -17,16 +14,7 @@ class ObjectCollection final : public ObjectBase, public IObjectCollection {
 
   HRESULT QueryInternal(REFIID riid, void** object) noexcept override;
 
-  // An entry and, when it is one of our links, the link.
-  struct Entry {
-    explicit Entry(IUnknown* object) noexcept : link(ShellLink::Of(object)) {
-      held.copy_from(object);
-    }
-    ComPtr<IUnknown> held;
-    const ShellLink* link;
-  };
-
-  const std::vector<Entry>& items() const noexcept { return items_; }
+  const std::vector<ComPtr<IUnknown>>& items() const noexcept { return items_; }
 
   HRESULT STDMETHODCALLTYPE GetCount(UINT* count) noexcept override;
   HRESULT STDMETHODCALLTYPE GetAt(UINT index, REFIID riid, void** object) noexcept override;
@@ -38,9 +26,9 @@ class ObjectCollection final : public ObjectBase, public IObjectCollection {
   HRESULT STDMETHODCALLTYPE Clear() noexcept override { return E_NOTIMPL; }
 
  private:
-  void DropContents() noexcept override { std::vector<Entry>().swap(items_); }
+  void DropContents() noexcept override { std::vector<ComPtr<IUnknown>>().swap(items_); }
 
-  std::vector<Entry> items_;
+  std::vector<ComPtr<IUnknown>> items_;
 };
 
 }  // namespace corvane::standin

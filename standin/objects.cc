@@ -1,34 +1,71 @@
-// Creation of the three classes and the end of the apartment they live in.
 #include "standin/objects.h"
 
 #include <cstdio>
-#include <new>
+#include <cstdlib>
 
-#include "jumplist/shell_ids.h"
 #include "standin/destination_list.h"
-#include "standin/fault_plan.h"
-#include "standin/object_base.h"
 #include "standin/object_collection.h"
 #include "standin/shell_link.h"
-#include "standin/state.h"
 
 namespace corvane::standin {
 
 namespace {
 
-ObjectBase* NewObject(ShellClass shell_class) noexcept {
+ObjectBase* NewObject(ShellClass shell_class) {
   switch (shell_class) {
     case ShellClass::DestinationList:
-      return new (std::nothrow) DestinationList;
+      return new DestinationList;
     case ShellClass::EnumerableObjectCollection:
-      return new (std::nothrow) ObjectCollection;
+      return new ObjectCollection;
     case ShellClass::ShellLink:
-      return new (std::nothrow) ShellLink;
+      break;
   }
-  return nullptr;
+  return new ShellLink;
 }
 
 }  // namespace
+
+void Die(const char* what) noexcept {
+  std::fprintf(stderr, "corvane-shell-standin: %s\n", what);
+  std::fflush(stderr);
+  std::abort();
+}
+
+ULONG ObjectBase::AddRefCount() noexcept {
+  if (released_) Die("AddRef on an object already released for the last time");
+  return ++references_;
+}
+
+ULONG ObjectBase::ReleaseCount() noexcept {
+  if (references_ == 0) Die("Release past zero");
+  if (--references_ > 0) return references_;
+  released_ = true;
+  State& state = TheState();
+  --state.live_objects;
+  DropContents();
+  next_released_ = state.released_objects;
+  state.released_objects = this;
+  return 0;
+}
+
+void ObjectBase::FreeReleased() noexcept {
+  ObjectBase*& released = TheState().released_objects;
+  while (released) {
+    ObjectBase* next = released->next_released_;
+    delete released;
+    released = next;
+  }
+}
+
+HRESULT PublicQuery(ObjectBase& object, REFIID riid, void** result) noexcept {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  HRESULT planned = S_OK;
+  if (IsEqualIID(riid, IID_IPropertyStore)) planned = PlannedResult(Operation::QueryPropertyStore);
+  if (IsEqualIID(riid, IID_IObjectArray)) planned = PlannedResult(Operation::QueryObjectArray);
+  if (IsEqualIID(riid, IID_IShellLinkW)) planned = PlannedResult(Operation::QueryShellLinkW);
+  return FAILED(planned) ? planned : object.QueryInternal(riid, result);
+}
 
 bool ShellClassFromClsid(REFCLSID clsid, ShellClass* shell_class) {
   for (const ShellClassFacts& facts : kShellClasses) {
@@ -49,11 +86,11 @@ HRESULT CreateShellObject(ShellClass shell_class, REFIID riid, void** object) {
 HRESULT NewShellObject(ShellClass shell_class, REFIID riid, void** object) {
   return OutOfMemoryAsHresult([&] {
     ObjectBase* created = NewObject(shell_class);
-    if (!created) return E_OUTOFMEMORY;
     const HRESULT hr = created->QueryInternal(riid, object);
     if (FAILED(hr)) {
       // Never handed out, so never counted as released either.
-      created->Discard();
+      --TheState().live_objects;
+      delete created;
     }
     return hr;
   });
@@ -68,9 +105,27 @@ void EndOfApartment() {
                  held.objects, held.task_memory_blocks);
     std::fflush(stderr);
   }
-  FreeReleasedObjects();
+  ObjectBase::FreeReleased();
 }
 
-void FreeReleasedObjects() { ObjectBase::FreeReleased(); }
+State& TheState() {
+  static State state;
+  return state;
+}
+
+Store& CurrentStore() { return *TheState().store; }
+
+Held StillHeld() {
+  const State& state = TheState();
+  return Held{state.live_objects, state.task_memory_blocks - state.task_memory_blocks_at_reset};
+}
+
+void ResetState(Store* store) {
+  State& state = TheState();
+  state.fault_plan.emplace();
+  state.store = store ? store : &state.environment_store;
+  state.task_memory_blocks_at_reset = state.task_memory_blocks;
+  ObjectBase::FreeReleased();
+}
 
 }  // namespace corvane::standin

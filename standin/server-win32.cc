@@ -2,8 +2,7 @@
 // ends with the caller's last CoUninitialize, or when the runtime lets go of the DLL.
 #include <windows.h>
 
-#include "standin/class_factory-win32.h"
-#include "standin/objects.h"
+#include "standin/serve-win32.h"
 #include "standin/state.h"
 
 using corvane::standin::ShellClass;
@@ -13,16 +12,9 @@ namespace {
 // Sees the caller's last CoUninitialize, the end of the apartment the stand-in's objects live in,
 // while the DLL is still loaded: what is still referenced then is reported. It lets go of itself
 // there, as the runtime may unload the DLL once the apartment is gone.
-class ApartmentEndSpy final : public IInitializeSpy {
+class ApartmentEndSpy final
+    : public corvane::standin::StaticObject<IInitializeSpy, IID_IInitializeSpy> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) noexcept override {
-    if (!object) return E_POINTER;
-    *object =
-        IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IInitializeSpy) ? this : nullptr;
-    return *object ? S_OK : E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() noexcept override { return 2; }
-  ULONG STDMETHODCALLTYPE Release() noexcept override { return 1; }
   HRESULT STDMETHODCALLTYPE PreInitialize(DWORD, DWORD) noexcept override { return S_OK; }
   HRESULT STDMETHODCALLTYPE PostInitialize(HRESULT result, DWORD, DWORD) noexcept override {
     return result;

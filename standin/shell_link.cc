@@ -2,11 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <utility>
-
-#include "jumplist/shell_ids.h"
-#include "standin/fault_plan.h"
 
 namespace corvane::standin {
 
@@ -38,10 +34,6 @@ void ShellLink::Set(const StoredItem& item) {
   path_ = item.path;
   arguments_ = item.arguments;
   title_ = item.title;
-}
-
-const ShellLink* ShellLink::Of(IUnknown* object) noexcept {
-  return dynamic_cast<const ShellLink*>(object);
 }
 
 HRESULT ShellLink::QueryInternal(REFIID riid, void** object) noexcept {

@@ -4,11 +4,9 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
-#include "platform/com.h"
-#include "standin/document.h"
-#include "standin/object_base.h"
+#include "standin/objects.h"
+#include "standin/store.h"
 
 namespace corvane::standin {
 
@@ -18,9 +16,6 @@ class ShellLink final : public ObjectBase, public IShellLinkW, public IPropertyS
 
   // Gives the link the path, arguments and title of `item`, as the tool's calls would.
   void Set(const StoredItem& item);
-
-  // The link behind an entry, if it is one of ours.
-  static const ShellLink* Of(IUnknown* object) noexcept;
 
   HRESULT QueryInternal(REFIID riid, void** object) noexcept override;
 
@@ -63,8 +58,6 @@ class ShellLink final : public ObjectBase, public IShellLinkW, public IPropertyS
   HRESULT STDMETHODCALLTYPE GetValue(REFPROPERTYKEY key, PROPVARIANT* value) noexcept override;
 
  private:
-  void DropContents() noexcept override {}
-
   // Path and arguments are empty until set; a title is there once committed.
   std::wstring path_;
   std::wstring arguments_;

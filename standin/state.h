@@ -16,28 +16,23 @@ struct State {
   State(const State&) = delete;
   State& operator=(const State&) = delete;
 
-  // Read from CORVANE_SHELL_FAIL at the first call that consults it.
-  std::optional<FaultPlan> fault_plan;
+  std::optional<FaultPlan> fault_plan;  // read from CORVANE_SHELL_FAIL at its first use
   FileStore environment_store;
   Store* store = &environment_store;
-  // Objects created and not yet released for the last time.
-  long live_objects = 0;
+  long live_objects = 0;  // created and not yet released for the last time
   // Released objects stay allocated until the apartment ends, so that a Release past zero meets
-  // a count of zero instead of freed memory, and can be reported.
+  // a count of zero instead of freed memory.
   ObjectBase* released_objects = nullptr;
-  // Task memory allocated and not yet freed: by our runtime on POSIX, as the malloc spy of the
-  // Windows test program sees it there.
+  // Task memory not yet freed (our runtime's on POSIX, as the Windows malloc spy sees it), and
+  // what was there at the last reset, the system's own blocks among it on Windows.
   long task_memory_blocks = 0;
-  // Blocks that were already there at the last reset, the system's own among them on Windows.
   long task_memory_blocks_at_reset = 0;
-  // Our runtime's CoInitialize calls not yet undone (POSIX).
-  long apartment_depth = 0;
-  // References to the class factories and server locks (Windows), and the references that the
+  long apartment_depth = 0;  // our runtime's CoInitialize calls not yet undone (POSIX)
+  // References to the handed-out class factories and server locks (Windows), and those that the
   // registrations of the class objects in the apartment hold.
   long server_locks = 0;
   long registration_references = 0;
-  // Calls of the tool that the stand-in is at work for (WorkForTheTool), nested.
-  long work_for_the_tool_depth = 0;
+  long work_for_the_tool_depth = 0;  // nested OutOfMemoryAsHresult calls
 };
 
 State& TheState();

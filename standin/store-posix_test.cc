@@ -1,11 +1,15 @@
-// What the POSIX file store promises beyond what both hosts share: the mode of a new list, and
-// where it stores without a folder of its own.
+// What the POSIX file store promises beyond what both hosts share: the mode of a new list, what a
+// write that fails leaves, and where it stores without a folder of its own.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -33,6 +37,31 @@ TEST_F(PosixStoreTest, ANewListFileHasTheModeTheUmaskLeaves) {
     ASSERT_EQ(::stat(list_file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask) << "umask " << std::oct << mask;
   }
+}
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// A file size limit that the new document passes makes its write fail (EFBIG), as a full disk
+// would, after the temporary file was made.
+TEST_F(PosixStoreTest, AFailedWriteKeepsTheOldListAndLeavesNoTemporaryFile) {
+  const std::filesystem::path list_file = UseFileStore();
+  ASSERT_EQ(CommitEmptyList(L"Old"), S_OK);
+  const std::string old_list = FileText(list_file);
+  rlimit before;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = 8;
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const HRESULT hr = CommitEmptyList(L"New");
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(hr, E_FAIL);
+  EXPECT_EQ(FileText(list_file), old_list);
+  EXPECT_EQ(StoreFileCount(), 1u);
 }
 
 // Sets an environment variable for the life of the object; null unsets it.

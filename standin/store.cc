@@ -5,9 +5,69 @@
 
 #include "platform/unicode.h"
 #include "standin/fault_plan.h"
-#include "standin/object_base.h"
+#include "standin/objects.h"
 
 namespace corvane::standin {
+
+namespace {
+
+void AppendString(std::wstring_view text, std::string& out) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  out += '"';
+  for (const wchar_t c : text) {
+    const auto unit = static_cast<unsigned>(static_cast<char16_t>(c));
+    if (unit == '"' || unit == '\\') {
+      out += '\\';
+      out += static_cast<char>(unit);
+    } else if (unit >= 0x20 && unit < 0x7F) {
+      out += static_cast<char>(unit);
+    } else {
+      out += "\\u";
+      for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
+    }
+  }
+  out += '"';
+}
+
+void AppendItems(const std::vector<StoredItem>& items, const char* indent, std::string& out) {
+  out += '[';
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const StoredItem& item = items[i];
+    out += i == 0 ? "\n" : ",\n";
+    out += indent;
+    if (item.separator) {
+      out += "{\"separator\": true}";
+      continue;
+    }
+    out += "{\"path\": ";
+    AppendString(item.path, out);
+    out += ", \"arguments\": ";
+    AppendString(item.arguments, out);
+    out += ", \"title\": ";
+    AppendString(item.title, out);
+    out += '}';
+  }
+  out += ']';
+}
+
+}  // namespace
+
+std::string JumpListDocument(const StoredList& list) {
+  std::string out = "{\"appid\": ";
+  AppendString(list.app_id, out);
+  out += ",\n \"categories\": [";
+  for (std::size_t i = 0; i < list.categories.size(); ++i) {
+    out += i == 0 ? "\n  {\"name\": " : ",\n  {\"name\": ";
+    AppendString(list.categories[i].name, out);
+    out += ", \"items\": ";
+    AppendItems(list.categories[i].items, "    ", out);
+    out += '}';
+  }
+  out += "],\n \"tasks\": ";
+  AppendItems(list.tasks, "  ", out);
+  out += "}\n";
+  return out;
+}
 
 bool MemoryStore::Replace(const StoredList& list) {
   if (FAILED(PlannedResult(Operation::StoreReplace))) return false;
@@ -20,9 +80,35 @@ const StoredList* MemoryStore::Find(std::wstring_view app_id) const {
   return found == lists_.end() ? nullptr : &found->second;
 }
 
-void MemoryStore::Put(StoredList list) {
-  std::wstring app_id = list.app_id;
-  lists_.insert_or_assign(std::move(app_id), std::move(list));
+std::filesystem::path FileStore::ListPath() const {
+  const std::filesystem::path folder = folder_.empty() ? FolderFromEnvironment() : folder_;
+  return folder.empty() ? folder : folder / kListFileName;
+}
+
+bool FileStore::Replace(const StoredList& list) {
+  const std::filesystem::path target = ListPath();
+  if (target.empty()) return false;
+  const std::string document = JumpListDocument(list);
+  // Named after the process and its count of commits, so that no other commit writes it.
+  static unsigned long commits = 0;
+  std::filesystem::path temporary = target;
+  temporary += "." + std::to_string(ProcessId()) + "-" + std::to_string(++commits) + ".tmp";
+  std::ofstream file(temporary, std::ios::binary);
+  if (!file.is_open()) {
+    // A missing folder is made with its parents (or by another commit meanwhile).
+    std::error_code error;
+    std::filesystem::create_directories(target.parent_path(), error);
+    file.open(temporary, std::ios::binary);
+  }
+  file.write(document.data(), static_cast<std::streamsize>(document.size()));
+  file.close();
+  std::error_code error;
+  if (file && SUCCEEDED(PlannedResult(Operation::StoreReplace))) {
+    std::filesystem::rename(temporary, target, error);
+    if (!error) return true;
+  }
+  std::filesystem::remove(temporary, error);
+  return false;
 }
 
 std::vector<StoredItem> FileStore::Removed() const {

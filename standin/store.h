@@ -1,8 +1,6 @@
-// Where CommitList puts a list. A commit replaces the list atomically, so that a reader sees the
-// old list or the new one, never half or a mix of them, also when the process is killed at any
-// point or many processes commit at once; a commit that fails leaves the old list as it was.
-// The file store keeps one list in its folder, whatever the application id (store-posix.cc,
-// store-win32.cc); the memory store keeps the lists in the process, as values that tests read.
+// What the stand-in keeps of a committed jump list, and where CommitList puts it (the rules are in
+// standin/README.md): the file store writes one JSON document per folder for another process to
+// read; the memory store keeps the lists in the process, as values that tests read.
 #pragma once
 
 #include <filesystem>
@@ -11,14 +9,34 @@
 #include <string_view>
 #include <vector>
 
-#include "standin/document.h"
-
 namespace corvane::standin {
 
-// The one file of a store folder that holds its list; the id is inside the document.
+struct StoredItem {
+  bool separator = false;
+  std::wstring path;
+  std::wstring arguments;
+  std::wstring title;
+  bool operator==(const StoredItem&) const = default;
+};
+
+struct StoredCategory {
+  std::wstring name;
+  std::vector<StoredItem> items;
+  bool operator==(const StoredCategory&) const = default;
+};
+
+struct StoredList {
+  std::wstring app_id;
+  std::vector<StoredCategory> categories;
+  std::vector<StoredItem> tasks;
+  bool operator==(const StoredList&) const = default;
+};
+
+// The list as the file store writes it.
+std::string JumpListDocument(const StoredList& list);
+
+// The one file of a store folder that holds its list, and the links the user removed from it.
 inline constexpr char kListFileName[] = "jumplist.json";
-// The links the user removed from the list, set by a test: one a line, path TAB arguments TAB
-// title, UTF-8 with LF line ends.
 inline constexpr char kRemovedFileName[] = "removed.txt";
 
 class Store {
@@ -58,7 +76,7 @@ class MemoryStore final : public Store {
   void SetRemoved(std::vector<StoredItem> removed) { removed_ = std::move(removed); }
   // Null if nothing is stored for `app_id`.
   const StoredList* Find(std::wstring_view app_id) const;
-  void Put(StoredList list);
+  void Put(const StoredList& list) { lists_.insert_or_assign(list.app_id, list); }
   void Clear() { lists_.clear(); }
   std::size_t size() const { return lists_.size(); }
 
@@ -70,5 +88,10 @@ class MemoryStore final : public Store {
 // The links in the text of a removed-links file; a line that is not three fields aborts, so that
 // a misspelt file cannot pass for one without removed links.
 std::vector<StoredItem> ParseRemoved(std::string_view text);
+
+// Each host's own (host-posix.cc, host-win32.cc): the folder that the environment names, empty if
+// none, and the process's id, which makes the name of a commit's temporary file its own.
+std::filesystem::path FolderFromEnvironment();
+unsigned long ProcessId();
 
 }  // namespace corvane::standin

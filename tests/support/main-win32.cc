@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "platform/com_apartment.h"
-#include "standin/runtime.h"
+#include "standin/serve-win32.h"
 #include "standin/state.h"
 
 int main(int argc, char** argv) {

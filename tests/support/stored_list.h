@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "standin/document.h"
+#include "standin/store.h"
 
 namespace corvane::standin {
 
