@@ -325,8 +325,8 @@ def windows_size(path):
         return
     pe = pefile.PE(path)
     size = os.path.getsize(path)
-    print("  size %d bytes (%.1f KiB; goal <= 300 KB: %s)" %
-          (size, size / 1024, goal(size <= 300 * 1000)))
+    print("  size %d bytes (%.1f KiB; goal <= 96 KiB: %s)" %
+          (size, size / 1024, goal(size <= 96 * 1024)))
     print("  sections: %s" % ", ".join(
         "%s %.1f KiB" % (section.Name.rstrip(b"\0").decode("ascii"), section.SizeOfRawData / 1024)
         for section in pe.sections))

@@ -1,5 +1,6 @@
-# What makes a Windows binary of ours fit to ship, for every compiler that builds one, and the
-# release zip. Included once from the top-level CMakeLists.txt on Windows hosts only.
+# What makes a Windows binary of ours fit to ship, for every compiler that builds one (the release
+# itself is made by scripts/release). Included once from the top-level CMakeLists.txt on Windows
+# hosts only.
 
 # Windows 7 is the oldest Windows with destination lists: declaring it keeps anything newer out of
 # the headers, so that nothing is used by mistake that 7 lacks. Lean headers and no min/max macros
@@ -57,6 +58,18 @@ function(corvane_harden target)
       LINKER:--major-os-version,6,--minor-os-version,1
       LINKER:-Map=$<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.map
     )
+    # The image version in the PE header. CMake writes GNU ld's options for it itself, as 0.0
+    # unless the target has a VERSION, which on a Linux host would also give the exe a versioned
+    # name behind a link; so the project's version goes among the libraries, which come after
+    # CMake's and win. lld's mingw driver ignores those options without a word, and takes
+    # link.exe's.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      target_link_options(${target} PRIVATE
+        "LINKER:--Xlink=-version:${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
+    else()
+      target_link_libraries(${target} PRIVATE
+        "-Wl,--major-image-version,${PROJECT_VERSION_MAJOR},--minor-image-version,${PROJECT_VERSION_MINOR}")
+    endif()
     if(type STREQUAL "EXECUTABLE")
       target_link_options(${target} PRIVATE LINKER:--tsaware)
       if(NOT harden_NARROW_MAIN)
@@ -75,22 +88,44 @@ function(corvane_harden target)
       target_link_options(${target} PRIVATE /TSAWARE)
     endif()
   endif()
+  corvane_resource_dependencies(${target})
 endfunction()
 
-# The release target: the zip (corvane-VERSION-win32.zip) and SHA256SUMS beside it, in the build
-# folder, made by cmake/make_release.py from the program and the sources; the program is signed on
-# the way when a code-signing key is given. Nothing that only the tests need goes in.
-function(corvane_package target)
-  find_package(Python3 COMPONENTS Interpreter)
-  if(NOT Python3_Interpreter_FOUND)
-    message(STATUS "No Python 3: no release target")
-    return()
+# windres writes no dependency file, so the files that a resource script names (the version
+# resource it includes, a manifest) are declared here; without them an edit of either would
+# rebuild nothing, and an incremental build would ship the old resources.
+function(corvane_resource_dependencies target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(folder ${target} SOURCE_DIR)
+  foreach(script IN LISTS sources)
+    if(NOT script MATCHES "\\.rc$")
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE "${script}")
+      set(script "${folder}/${script}")
+    endif()
+    get_filename_component(script_folder "${script}" DIRECTORY)
+    file(STRINGS "${script}" lines REGEX "\"[^\"]+\\.(rh|manifest)\"")
+    set(named)
+    foreach(line IN LISTS lines)
+      string(REGEX MATCH "\"([^\"]+)\"" _ "${line}")
+      # Relative to the script's folder, as windres looks first, else to the include folder.
+      if(EXISTS "${script_folder}/${CMAKE_MATCH_1}")
+        list(APPEND named "${script_folder}/${CMAKE_MATCH_1}")
+      else()
+        list(APPEND named "${PROJECT_SOURCE_DIR}/${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+    set_property(SOURCE "${script}" TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS
+                 ${named})
+  endforeach()
+endfunction()
+
+# corvane_shipped(TARGET): what a program of the release gets beyond corvane_harden: the C++
+# runtime's error ends of our own (platform/lean_runtime-win32.cc), which leave the demangler and
+# the string-based exception classes out of the link.
+function(corvane_shipped target)
+  if(MINGW)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/platform/lean_runtime-win32.cc)
   endif()
-  add_custom_target(release
-    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/make_release.py
-            --source ${PROJECT_SOURCE_DIR} --exe $<TARGET_FILE:${target}>
-            --version ${PROJECT_VERSION} --out ${PROJECT_BINARY_DIR}
-    DEPENDS ${target}
-    VERBATIM
-  )
 endfunction()

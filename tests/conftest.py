@@ -8,7 +8,7 @@ registered.
 
 A test asks for `host` and `store` to run the tool; for `build` (or `windows_build`, skipped on
 Linux) to look at a build's files; for `standin` or `wines_own_shell` to run programs under Wine
-with or without the stand-in; for `zip_build` and `clean_builds` to check the release.
+with or without the stand-in; for `zip_build`, `release` and `clean_builds` to check the release.
 """
 import json
 import os
@@ -41,8 +41,11 @@ def pytest_addoption(parser):
                     help="skip the cases that run under an address-space limit (for builds with "
                          "AddressSanitizer, whose shadow memory cannot fit under one)")
     group.addoption("--clean-builds", nargs=2, metavar="BUILD",
-                    help="two clean builds of the release that must give the same bytes")
-    group.addoption("--zip-build", help="the build whose release zip is checked")
+                    help="the build folders (build/) of two clean clones that made the release, "
+                         "which must give the same bytes")
+    group.addoption("--zip-build", help="the build whose programs the release ships")
+    group.addoption("--release", help="the folder of the release's assets (scripts/release "
+                                      "writes build/release)")
     group.addoption("--program", help="the program of the build that the host runs, if not the "
                                       "build's own (corvane, or corvane.exe under Wine)")
 
@@ -318,11 +321,20 @@ def windows_builds(request):
 
 @pytest.fixture(scope="session")
 def zip_build(request):
-    """The build whose release zip is checked."""
+    """The build whose programs the release ships."""
     build = request.config.getoption("zip_build")
     if not build:
-        pytest.skip("needs the build that made the release zip: --zip-build BUILD")
+        pytest.skip("needs the build whose programs the release ships: --zip-build BUILD")
     return os.path.abspath(build)
+
+
+@pytest.fixture(scope="session")
+def release(request):
+    """The folder of the release's assets, as scripts/release made them."""
+    folder = request.config.getoption("release")
+    if not folder:
+        pytest.skip("needs the release's assets: --release FOLDER")
+    return os.path.abspath(folder)
 
 
 @pytest.fixture(scope="session")

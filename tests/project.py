@@ -1,6 +1,7 @@
 """The project's own facts that tests hold the builds against: where its sources are, the version
-that project(VERSION) in CMakeLists.txt gives, the release's folder name, the licence's
-copyright line, and the file of a store folder that holds the stand-in's list."""
+that project(VERSION) in CMakeLists.txt gives, the release's folder name, the programs it ships
+with the short description that each one's version resource gives, the licence's copyright line,
+and the file of a store folder that holds the stand-in's list."""
 import os
 import re
 
@@ -20,6 +21,14 @@ def project_version():
 def release_top():
     """The one folder of the release zip, and the zip's name without .zip."""
     return "corvane-%s-win32" % project_version()
+
+
+# Each Windows program of the release, by its build's target file, and its FileDescription: the
+# short label that Explorer and Task Manager show.
+SHIPPED_PROGRAMS = {
+    "corvane.exe": "Corvane jump-list tool",
+    "corvane-check.exe": "Checks a list for corvane before it ships",
+}
 
 
 def licence_copyright():

@@ -37,14 +37,16 @@ class Case:
     env: dict = dataclasses.field(default_factory=dict)  # extra environment
     status: int = 0
     hosts: list = HOSTS  # the hosts that run the case
-    # The process itself: standard input "closed", a "directory" or a "nonblocking" pipe written
-    # in two parts; standard output "closed" or "broken" (a pipe nobody reads); an address-space
-    # limit in bytes, with that many MiB of "x" after the input, without a line end; or a signal
-    # ("INT", "TERM") sent while the input is still open.
+    # The process itself: standard input "closed", a "directory", a "nonblocking" pipe written
+    # in two parts, or a "file" holding the input and then `file_tail` bytes of "x" without a line
+    # end; standard output "closed" or "broken" (a pipe nobody reads); an address-space limit in
+    # bytes, with that many MiB of "x" after the input, without a line end; or a signal ("INT",
+    # "TERM") sent while the input is still open.
     stdin_mode: Optional[str] = None
     stdout_mode: str = "pipe"
     address_limit: Optional[int] = None
     stdin_tail_mib: int = 0
+    file_tail: int = 0
     signal: Optional[str] = None
     # Extra environment for a run before this one that must be killed (status 137, nothing on
     # standard error), keep the list of `before` byte for byte and leave at most one other file,
@@ -65,7 +67,7 @@ class Case:
             if value not in allowed:
                 raise ValueError("%s: %s %r is not one of %r" % (self.name, what, value, allowed))
 
-        one_of(self.stdin_mode, (None, "closed", "directory", "nonblocking"), "stdin_mode")
+        one_of(self.stdin_mode, (None, "closed", "directory", "nonblocking", "file"), "stdin_mode")
         one_of(self.stdout_mode, ("pipe", "closed", "broken"), "stdout_mode")
         one_of(self.signal, (None, "INT", "TERM"), "signal")
         one_of(self.ending, ("exit", "eof") if self.open_input else (None,), "ending")
@@ -77,6 +79,8 @@ class Case:
             raise ValueError("%s: open_input holds Steps" % self.name)
         if self.stdin_tail_mib and self.address_limit is None:
             raise ValueError("%s: stdin_tail_mib is for a run under an address limit" % self.name)
+        if self.file_tail and self.stdin_mode != "file":
+            raise ValueError("%s: file_tail is for standard input from a file" % self.name)
 
     @property
     def is_about_the_process(self):
@@ -261,6 +265,13 @@ CASES = [
     Case(name="a line too long for memory commits nothing: the stored list stays", args=["App"],
          hosts=["native"], address_limit=512 << 20, stdin_tail_mib=300, before=OLD_LIST,
          stdin=b"item A,p,a,t\nseparator A\n", stdout=b"", store=json.loads(OLD_LIST)),
+    # A 32-bit process has 2 GiB of address space, and the line's string cannot grow past about
+    # half of it: the tool must answer the failed allocation as on Linux. An exe whose operator
+    # new aborts instead exits with 3 here, and passes every other row.
+    Case(name="a line too long for a 32-bit process's memory commits nothing: the stored list "
+              "stays", args=["App"], hosts=["wine"], stdin_mode="file", file_tail=600_000_000,
+         before=OLD_LIST, stdin=b"item A,p,a,t\nseparator A\n", stdout=b"",
+         store=json.loads(OLD_LIST)),
     Case(name="closed standard output still commits", args=["App"], hosts=["native", "wine"],
          stdout_mode="closed", stdin=b"bad line\nitem A,p,a,t\n", stdout=b"",
          store=stored("App", [("A", [link("p", "a", "t")])])),

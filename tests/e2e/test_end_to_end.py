@@ -4,6 +4,7 @@ and each row with input that stays open is one for every kind of standard input 
 import os
 import signal
 import subprocess
+import tempfile
 import threading
 import time
 
@@ -22,8 +23,16 @@ def run_process_case(host, case, env):
         command = ["prlimit", "--as=%d" % case.address_limit, "--"] + command
     stdin_mode = case.stdin_mode
     stdin = subprocess.DEVNULL if stdin_mode == "closed" else subprocess.PIPE
-    directory = nonblocking_read = nonblocking_write = None
-    if stdin_mode == "directory":
+    directory = nonblocking_read = nonblocking_write = input_file = None
+    if stdin_mode == "file":
+        input_file = tempfile.TemporaryFile()
+        input_file.write(case.stdin)
+        chunk = b"x" * (1 << 20)
+        for start in range(0, case.file_tail, len(chunk)):
+            input_file.write(chunk[:case.file_tail - start])
+        input_file.seek(0)
+        stdin = input_file
+    elif stdin_mode == "directory":
         directory = os.open(os.path.dirname(os.path.abspath(__file__)), os.O_RDONLY)
         stdin = directory
     elif stdin_mode == "nonblocking":
@@ -55,6 +64,8 @@ def run_process_case(host, case, env):
     for fd in (directory, nonblocking_read):
         if fd is not None:
             os.close(fd)
+    if input_file is not None:
+        input_file.close()
     try:
         if nonblocking_write is not None:
             # Two parts with a pause between them: the read in between finds the pipe empty.

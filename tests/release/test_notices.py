@@ -6,7 +6,7 @@ import pytest
 
 import linked_sources
 from linked_sources import GCC_RUNTIME, IMPORT_STUB, OURS
-from project import ROOT
+from project import ROOT, SHIPPED_PROGRAMS
 
 NOTICES = os.path.join(ROOT, "THIRD-PARTY-NOTICES.txt")
 SECTION_RULE = "-" * 78
@@ -38,20 +38,28 @@ def sections():
     return notice_sections(read(NOTICES))
 
 
-def map_of(build):
-    path = os.path.join(build, "corvane.map")
-    if not os.path.exists(path):
-        pytest.fail("no link map at %s: build the Windows presets first" % path)
-    return path
+def maps_of(build):
+    """The link maps of every program that the release ships."""
+    paths = [os.path.join(build, name[:-len(".exe")] + ".map") for name in sorted(SHIPPED_PROGRAMS)]
+    missing = [path for path in paths if not os.path.exists(path)]
+    if missing:
+        pytest.fail("no link map at %s: build the Windows presets first" % ", ".join(missing))
+    return paths
 
 
 @pytest.fixture(scope="module")
 def origins_by_build(copyright_file, windows_builds):
     """{build: [(linked object, origin)]}, walked once for all the tests."""
     return {build: [(linked, origin)
-                    for linked in linked_sources.linked_objects(map_of(build))
+                    for path in maps_of(build)
+                    for linked in linked_sources.linked_objects(path)
                     for origin in linked_sources.origins(linked, copyright_file)]
             for build in windows_builds}
+
+
+def names_as_a_word(text, name):
+    """Whether the text names it whole: libgcc_eh does not name libgcc."""
+    return re.search(r"(?<![\w+-])%s(?![\w+-])" % re.escape(name), text) is not None
 
 
 def describe(linked):
@@ -66,7 +74,7 @@ def test_every_object_in_the_link_map_is_covered(windows_build, origins_by_build
         if origin.kind == GCC_RUNTIME:
             library = os.path.basename(linked.path)
             stem = library[:-2] if library.endswith(".a") else library
-            if stem not in read(NOTICES):
+            if not names_as_a_word(read(NOTICES), stem):
                 uncovered.append("%s: GCC's %s is not named" % (describe(linked), stem))
             continue
         if origin.kind not in sections:
@@ -105,3 +113,15 @@ def test_corvane_is_under_the_mit_licence():
     text = read(os.path.join(ROOT, "LICENSE"))
     assert text.startswith("MIT License\n\nCopyright (c) 2026 The Corvane authors\n")
     assert "Permission is hereby granted, free of charge" in text
+
+
+@pytest.mark.parametrize("text, name, named", [
+    ("libgcc, libgcc_eh and libstdc++", "libgcc", True),
+    ("libgcc_eh and libstdc++", "libgcc", False),
+    ("libstdc++ (libsupc++)", "libstdc++", True),
+    ("libsupc++", "libstdc", False),
+    ("crtbegin.o and crtend.o", "crtend.o", True),
+    ("libssp-0", "libssp", False),
+])
+def test_a_library_is_named_only_as_a_whole_word(text, name, named):
+    assert names_as_a_word(text, name) == named

@@ -1,25 +1,28 @@
-"""The release's signing path, with a throwaway self-signed certificate made in a temporary folder:
-the signed program verifies against that certificate and no other, and with its signature removed
-has the bytes of the unsigned build but for the PE CheckSum field (lld leaves it 0, osslsigncode
-fills it in), which the comparison zeroes.
+"""The release's signing path, with throwaway self-signed certificates made in a temporary folder:
+the signed programs verify against their certificate and no other, and with the signature removed
+have the bytes of the unsigned build but for the PE CheckSum field (lld leaves it 0, osslsigncode
+fills it in), which the comparison zeroes. A signing that fails (a wrong password, a certificate
+that the given CA did not issue) leaves no asset, even where an earlier release made them, and the
+password never reaches osslsigncode's command line.
 
-Leaves the signed program as corvane-signed.exe in the build of --zip-build, beside the build's
+Leaves the signed corvane.exe as corvane-signed.exe in the build of --zip-build, beside the build's
 helpers, for scripts/test-windows to run the end-to-end table on it under Wine.
 """
 import os
 import shutil
+import stat
 import struct
 import subprocess
-import sys
 import zipfile
 
 import pytest
 
-from project import ROOT, project_version
-from test_release import MAKE_RELEASE, TOP
+from project import SHIPPED_PROGRAMS
+from test_release import TOP, URL_TEMPLATE, ZIP, a_package, assets, make_release
 
 SIGNED_COPY = "corvane-signed.exe"
-PASSWORD = "throwaway"
+PASSWORD = "throwaway-Pa55word"
+SIGNED_LINE = "the programs are signed and their signatures verified"
 
 
 def run(*command, **options):
@@ -39,40 +42,55 @@ def make_certificate(folder, name):
 
 
 @pytest.fixture(scope="module")
-def signed(zip_build, tmp_path_factory):
-    folder = tmp_path_factory.mktemp("signing")
+def certificates(tmp_path_factory):
+    folder = tmp_path_factory.mktemp("certificates")
     cert, bundle = make_certificate(str(folder), "signer")
     other_cert, _ = make_certificate(str(folder), "other")
-    env = dict(os.environ, CORVANE_SIGNING_KEY=bundle, CORVANE_SIGNING_PASSWORD=PASSWORD,
-               CORVANE_SIGNING_CA=cert)
+    return dict(cert=cert, bundle=bundle, other_cert=other_cert)
+
+
+def signing_env(certificates, **changes):
+    env = dict(os.environ, CORVANE_SIGNING_KEY=certificates["bundle"],
+               CORVANE_SIGNING_PASSWORD=PASSWORD, CORVANE_SIGNING_CA=certificates["cert"])
     env.pop("CORVANE_TIMESTAMP_URL", None)
-    out = folder / "release"
-    out.mkdir()
-    made = run(sys.executable, MAKE_RELEASE, "--source", ROOT, "--exe",
-               os.path.join(zip_build, "corvane.exe"), "--version", project_version(),
-               "--out", str(out), env=env)
+    env.update(changes)
+    return env
+
+
+@pytest.fixture(scope="module")
+def signed(zip_build, certificates, tmp_path_factory):
+    out = tmp_path_factory.mktemp("signed-release")
+    made = make_release(zip_build, out, signing_env(certificates))
     assert made.returncode == 0, made.stdout + made.stderr
-    with zipfile.ZipFile(out / (TOP + ".zip")) as archive:
-        exe = folder / "corvane.exe"
-        exe.write_bytes(archive.read(TOP + "/corvane.exe"))
-    shutil.copyfile(exe, os.path.join(zip_build, SIGNED_COPY))
-    return dict(exe=str(exe), cert=cert, other_cert=other_cert, folder=folder,
-                output=made.stdout)
+    shutil.copyfile(os.path.join(str(out), "signed", "corvane.exe"),
+                    os.path.join(zip_build, SIGNED_COPY))
+    return dict(folder=str(out), output=made.stdout)
+
+
+def signed_program(signed, program):
+    return os.path.join(signed["folder"], "signed", program)
 
 
 def test_the_release_says_that_it_signed_and_verified(signed):
-    assert "corvane.exe is signed and its signature verified" in signed["output"].splitlines()
+    assert SIGNED_LINE in signed["output"].splitlines()
 
 
-def test_the_signed_program_verifies_against_its_certificate(signed):
-    verified = run("osslsigncode", "verify", "-CAfile", signed["cert"], "-in", signed["exe"])
+@pytest.mark.parametrize("program", list(SHIPPED_PROGRAMS))
+def test_the_signed_program_in_the_zip_is_the_one_kept_beside_it(signed, program):
+    with zipfile.ZipFile(os.path.join(signed["folder"], ZIP)) as archive:
+        with open(signed_program(signed, program), "rb") as f:
+            assert archive.read(TOP + "/" + program) == f.read()
+
+
+@pytest.mark.parametrize("program", list(SHIPPED_PROGRAMS))
+def test_the_signed_program_verifies_against_its_certificate_and_no_other(signed, certificates,
+                                                                         program):
+    path = signed_program(signed, program)
+    verified = run("osslsigncode", "verify", "-CAfile", certificates["cert"], "-in", path)
     assert verified.returncode == 0, verified.stdout + verified.stderr
     assert "Message digest algorithm  : SHA256" in verified.stdout
-
-
-def test_the_signed_program_does_not_verify_against_another_certificate(signed):
-    verified = run("osslsigncode", "verify", "-CAfile", signed["other_cert"], "-in", signed["exe"])
-    assert verified.returncode != 0
+    other = run("osslsigncode", "verify", "-CAfile", certificates["other_cert"], "-in", path)
+    assert other.returncode != 0
 
 
 def checksum_zeroed(data):
@@ -81,12 +99,58 @@ def checksum_zeroed(data):
     return data[:field] + b"\0\0\0\0" + data[field + 4:]
 
 
-def test_without_its_signature_the_program_has_the_unsigned_builds_bytes(signed, zip_build):
-    unsigned = os.path.join(str(signed["folder"]), "unsigned.exe")
-    removed = run("osslsigncode", "remove-signature", "-in", signed["exe"], "-out", unsigned)
+@pytest.mark.parametrize("program", list(SHIPPED_PROGRAMS))
+def test_without_its_signature_the_program_has_the_unsigned_builds_bytes(signed, zip_build,
+                                                                        tmp_path, program):
+    unsigned = str(tmp_path / "unsigned.exe")
+    removed = run("osslsigncode", "remove-signature", "-in", signed_program(signed, program),
+                  "-out", unsigned)
     assert removed.returncode == 0, removed.stdout + removed.stderr
-    with open(unsigned, "rb") as f, open(os.path.join(zip_build, "corvane.exe"), "rb") as g:
+    with open(unsigned, "rb") as f, open(os.path.join(zip_build, program), "rb") as g:
         stripped, built = f.read(), g.read()
-    with open(signed["exe"], "rb") as f:
+    with open(signed_program(signed, program), "rb") as f:
         assert f.read() != built, "the signed program is the unsigned one"
     assert checksum_zeroed(stripped) == checksum_zeroed(built)
+
+
+@pytest.fixture
+def earlier_release(zip_build, tmp_path):
+    """A folder that an earlier, unsigned release filled with every kind of asset."""
+    made = make_release(zip_build, tmp_path, url_template=URL_TEMPLATE,
+                        deb=a_package(tmp_path.parent))
+    assert made.returncode == 0, made.stderr
+    assert len(assets(tmp_path)) == 7, assets(tmp_path)
+    return tmp_path
+
+
+@pytest.mark.parametrize("change", [
+    pytest.param(dict(CORVANE_SIGNING_PASSWORD="wrong"), id="a wrong password"),
+    pytest.param("other CA", id="a certificate that the given CA did not issue"),
+])
+def test_a_failed_signing_leaves_no_asset_even_where_an_earlier_release_made_them(
+        zip_build, certificates, earlier_release, change):
+    if change == "other CA":
+        change = dict(CORVANE_SIGNING_CA=certificates["other_cert"])
+    made = make_release(zip_build, earlier_release, signing_env(certificates, **change),
+                        url_template=URL_TEMPLATE, deb=a_package(earlier_release.parent))
+    assert made.returncode != 0, made.stdout
+    assert "failed" in made.stderr
+    assert os.listdir(earlier_release) == []
+
+
+def test_the_password_never_reaches_osslsigncodes_command_line(zip_build, certificates,
+                                                              tmp_path):
+    """A wrapper ahead of osslsigncode on the PATH writes down each command line it is given."""
+    real = shutil.which("osslsigncode")
+    tools = tmp_path / "tools"
+    tools.mkdir()
+    log = tmp_path / "command-lines"
+    wrapper = tools / "osslsigncode"
+    wrapper.write_text('#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\nexec "%s" "$@"\n' % (log, real))
+    wrapper.chmod(wrapper.stat().st_mode | stat.S_IXUSR)
+    env = signing_env(certificates, PATH="%s:%s" % (tools, os.environ["PATH"]))
+    made = make_release(zip_build, tmp_path / "release", env)
+    assert made.returncode == 0, made.stdout + made.stderr
+    lines = log.read_text().splitlines()
+    assert len(lines) == 2 * len(SHIPPED_PROGRAMS), lines
+    assert [line for line in lines if PASSWORD in line] == []

@@ -10,7 +10,7 @@ import subprocess
 import pefile
 import pytest
 
-from project import licence_copyright, project_version
+from project import SHIPPED_PROGRAMS, licence_copyright, project_version
 from system_dlls import SYSTEM_DLLS
 
 WINDOWS_7 = (6, 1)
@@ -214,6 +214,19 @@ def test_version_resource_tells_the_project_version(windows_build, name, file_ty
     assert strings["FileDescription"]
 
 
+@pytest.mark.parametrize("name", sorted(SHIPPED_PROGRAMS))
+def test_a_shipped_program_describes_itself_in_a_short_label(windows_build, name):
+    strings, _ = version_strings(pefile.PE(os.path.join(windows_build, name)))
+    assert strings["FileDescription"] == SHIPPED_PROGRAMS[name]
+
+
+@pytest.mark.parametrize("name", sorted(SHIPPED_PROGRAMS) + [DLL, TEST_PROGRAM])
+def test_the_image_version_is_the_projects_major_and_minor(windows_build, name):
+    header = pefile.PE(os.path.join(windows_build, name), fast_load=True).OPTIONAL_HEADER
+    major, minor, _ = (int(part) for part in project_version().split("."))
+    assert (header.MajorImageVersion, header.MinorImageVersion) == (major, minor)
+
+
 def test_the_stand_in_does_not_describe_itself_as_the_tool(windows_build):
     tool, _ = version_strings(pefile.PE(os.path.join(windows_build, EXE)))
     standin, _ = version_strings(pefile.PE(os.path.join(windows_build, DLL)))
@@ -253,3 +266,31 @@ def test_the_guard_is_ours_and_libssps_is_not_linked(windows_build, binary):
     # GNU ld names libssp.a(ssp.o), lld ssp.o:(.text).
     assert not re.search(r"(?<![\w-])ssp\.o\b", text)
     assert "stack_guard-win32.cc.obj" in text
+
+
+@pytest.mark.parametrize("name", sorted(SHIPPED_PROGRAMS))
+def test_the_dll_search_call_is_looked_up_at_run_time(windows_build, name):
+    """SetDefaultDllDirectories is named for GetProcAddress, not imported: Windows 7 without its
+    update KB2533623 lacks it, and would refuse to start a program that imports it."""
+    path = os.path.join(windows_build, name)
+    with open(path, "rb") as f:
+        assert b"\0SetDefaultDllDirectories\0" in f.read()
+    assert not any(b"SetDefaultDllDirectories" in names
+                   for names in imports(pefile.PE(path)).values())
+
+
+# libstdc++'s objects that the C++ runtime's error ends of our own keep out of every shipped
+# program: the verbose terminate handler, which links the demangler, and the __throw_* functions.
+RUNTIME_ERROR_ENDS = ("vterminate.o", "cp-demangle.o", "functexcept.o")
+
+
+@pytest.mark.parametrize("name", sorted(SHIPPED_PROGRAMS))
+def test_the_runtime_error_ends_are_ours(windows_build, name):
+    with open(os.path.join(windows_build, name[:-len(".exe")] + ".map"), encoding="latin-1") as f:
+        text = f.read()
+    # Both linkers name the input file on the line before the symbol's.
+    for symbol in ("__gnu_cxx::__verbose_terminate_handler()", "std::__throw_bad_alloc()"):
+        assert re.search(r"lean_runtime-win32\.cc\.obj.*\n.*%s" % re.escape(symbol), text), \
+            "%s is not the one of lean_runtime-win32.cc" % symbol
+    linked = [o for o in RUNTIME_ERROR_ENDS if re.search(r"(?<![\w-])%s\b" % re.escape(o), text)]
+    assert linked == [], "libstdc++'s objects in the link"

@@ -65,3 +65,13 @@ def test_program(request, build, program, args, registered, status, stdout, stde
     # Without the guard, an overrun may as well return into a loop: the time-out ends it.
     result = wine.run(os.path.join(build, "tests", "wine", program), args, timeout=30)
     assert (result.returncode, result.stdout, result.stderr) == (status, stdout, stderr)
+
+
+def test_the_stack_guard_is_seeded_anew_in_every_run(build, wines_own_shell):
+    probe = os.path.join(build, "tests", "wine", "stack-guard-check.exe")
+    guards = []
+    for _ in range(3):
+        result = wines_own_shell.run(probe, ["guard"], timeout=30)
+        assert (result.returncode, result.stderr) == (0, b"")
+        guards.append(result.stdout)
+    assert len(set(guards)) == 3, "the guards of three runs: %r" % guards

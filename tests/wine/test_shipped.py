@@ -1,5 +1,5 @@
-"""The release as a Windows user gets it: two clean builds give the same bytes for the binaries,
-the zip and its checksums, and the zip that the release target made, unpacked, runs its
+"""The release as a Windows user gets it: two clean clones give the same bytes for the binaries
+and every asset of the release, and the zip that scripts/release made, unpacked, runs its
 corvane.exe on the example under Wine, directly and in the forms of calling it that
 docs/windows.md gives for cmd. What the zip holds is checked in tests/release/test_release.py."""
 import json
@@ -11,7 +11,10 @@ import pytest
 from e2e.cases import EXAMPLE_LIST
 from project import LIST_FILE_NAME, project_version, release_top
 
-SAME_BYTES = ["corvane.exe", "corvane-shell-standin.dll", "corvane-%s-win32.zip", "SHA256SUMS"]
+# In the build folder of each clone.
+SAME_BYTES = ["windows/corvane.exe", "windows/corvane-check.exe",
+              "windows/corvane-shell-standin.dll", "release/corvane-%s-win32.zip",
+              "release/SHA256SUMS"]
 EXAMPLE_FILE = "examples\\readme.txt"
 
 
@@ -26,11 +29,11 @@ def test_two_clean_builds_give_the_same_bytes(clean_builds, name):
 
 
 @pytest.fixture(scope="module")
-def unpacked(zip_build, tmp_path_factory):
+def unpacked(zip_build, release, tmp_path_factory):
     """The release zip, unpacked: (the build it came from, the unpacked top folder)."""
     top = release_top()
     work = tmp_path_factory.mktemp("zip")
-    with zipfile.ZipFile(os.path.join(zip_build, top + ".zip")) as archive:
+    with zipfile.ZipFile(os.path.join(release, top + ".zip")) as archive:
         archive.extractall(work)
     return zip_build, str(work / top)
 
