@@ -1,9 +1,10 @@
 #include "checker/problems.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstdlib>
 
 #include "checker/concat.h"
+#include "checker/hash_index.h"
 #include "checker/visible_text.h"
 #include "platform/unicode.h"
 
@@ -56,10 +57,25 @@ class ProblemList {
     problems_.push_back(Problem{rule, line, std::move(message)});
   }
 
+  // Sorted by line, those of one line in the order they were found. The C library's sort, on
+  // keys that hold the order found, costs the exe no sorting code of its own.
   std::vector<Problem> Take() {
-    std::stable_sort(problems_.begin(), problems_.end(),
-                     [](const Problem& a, const Problem& b) { return a.line < b.line; });
-    return std::move(problems_);
+    struct Key {
+      LineNumber line;
+      std::size_t found;
+    };
+    std::vector<Key> keys(problems_.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = Key{problems_[i].line, i};
+    std::qsort(keys.data(), keys.size(), sizeof(Key), [](const void* a, const void* b) {
+      const Key& x = *static_cast<const Key*>(a);
+      const Key& y = *static_cast<const Key*>(b);
+      if (x.line != y.line) return x.line < y.line ? -1 : 1;
+      return x.found < y.found ? -1 : x.found > y.found ? 1 : 0;
+    });
+    std::vector<Problem> sorted;
+    sorted.reserve(keys.size());
+    for (const Key& key : keys) sorted.push_back(std::move(problems_[key.found]));
+    return sorted;
   }
 
  private:
@@ -127,41 +143,32 @@ void CheckLink(ProblemList& problems, const RecordedItem& item) {
 
 void CheckDuplicates(ProblemList& problems, const std::vector<RecordedItem>& items,
                      std::string_view where) {
-  struct LinkHash {
-    // FNV-1a over the code units of the three fields, with a separator between them: cheaper
-    // than hashing their bytes, and every line of a large list passes here.
-    std::size_t operator()(const RecordedItem* item) const {
-      std::size_t hash = 2166136261u;
-      for (const std::wstring_view field : {item->path, item->arguments, item->title}) {
-        for (const wchar_t unit : field) hash = (hash ^ static_cast<std::size_t>(unit)) * 16777619u;
-        hash = (hash ^ 0x10000u) * 16777619u;
-      }
-      return hash;
-    }
-  };
-  struct LinkEqual {
-    bool operator()(const RecordedItem* a, const RecordedItem* b) const {
-      return a->path == b->path && a->arguments == b->arguments && a->title == b->title;
-    }
-  };
-  std::unordered_map<const RecordedItem*, LineNumber, LinkHash, LinkEqual> first_lines;
-  for (const RecordedItem& item : items) {
+  HashIndex first_seen;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const RecordedItem& item = items[i];
     if (item.separator) continue;
-    const auto [found, inserted] = first_lines.emplace(&item, item.line);
-    if (!inserted) {
+    const std::size_t hash = HashText(item.title, HashText(item.arguments, HashText(item.path)));
+    const std::size_t first = first_seen.FindOrAdd(hash, i, [&](std::size_t seen) {
+      const RecordedItem& other = items[seen];
+      return other.path == item.path && other.arguments == item.arguments &&
+             other.title == item.title;
+    });
+    if (first != HashIndex::kNone) {
       problems.Add(rule::kDuplicateLink, item.line,
-                   Concat({"the same link as line ", Decimal(found->second), " in ", where,
+                   Concat({"the same link as line ", Decimal(items[first].line), " in ", where,
                            ": it shows twice"}));
     }
   }
 }
 
 void CheckCategoryNames(ProblemList& problems, const std::vector<RecordedCategory>& categories) {
-  std::unordered_map<std::wstring, const RecordedCategory*> by_folded_name;
+  std::vector<std::wstring> folded_names;
+  folded_names.reserve(categories.size());
+  HashIndex by_folded_name;
   for (const RecordedCategory& category : categories) {
     const LineNumber line = category.items.front().line;
     CheckField(problems, line, "category name", category.name);
-    const std::wstring folded = Folded(category.name);
+    const std::wstring& folded = folded_names.emplace_back(Folded(category.name));
     if (folded == L"tasks") {
       problems.Add(rule::kTasksName, line,
                    Concat({"the custom category ", Quoted(category.name),
@@ -173,10 +180,12 @@ void CheckCategoryNames(ProblemList& problems, const std::vector<RecordedCategor
                            " begins with @: the Shell reads it as an indirect string "
                            "(@file,-id), not as the name to show"}));
     }
-    const auto [found, inserted] = by_folded_name.emplace(folded, &category);
-    if (!inserted) {
+    const std::size_t first =
+        by_folded_name.FindOrAdd(HashText(folded), folded_names.size() - 1,
+                                 [&](std::size_t seen) { return folded_names[seen] == folded; });
+    if (first != HashIndex::kNone) {
       // Reported at whichever of the two comes later in the file.
-      const RecordedCategory& other = *found->second;
+      const RecordedCategory& other = categories[first];
       const LineNumber other_line = other.items.front().line;
       problems.Add(rule::kCaseOnly, line > other_line ? line : other_line,
                    Concat({"the categories ", Quoted(other.name), " (line ", Decimal(other_line),

@@ -10,14 +10,8 @@ namespace corvane {
 
 namespace {
 
-// Lines go out unflushed, a list's report at once; WriteReport flushes at the end.
-void Put(TextOutput& output, std::string_view line) {
-  output.Write(line);
-  output.Write("\n");
-}
-
-// The list's lines, built in one buffer that goes out a block at a time: a large list's report
-// then costs no allocation per entry.
+// The report's lines, built in one buffer that goes out a block at a time: a large list's report
+// then costs no allocation per entry. WriteReport flushes at the end.
 class ListLines {
  public:
   explicit ListLines(TextOutput& output) : output_(output) {}
@@ -50,6 +44,11 @@ class ListLines {
   std::string text_;
 };
 
+// "1 error", "2 warnings".
+void CountOf(ListLines& lines, std::size_t count, std::string_view what) {
+  lines << Decimal(count) << " " << what << (count == 1 ? "" : "s");
+}
+
 // ---- text ----
 
 void WriteItemText(const RecordedItem& item, ListLines& lines) {
@@ -67,37 +66,38 @@ void WriteItemText(const RecordedItem& item, ListLines& lines) {
 }
 
 void WriteText(const Report& report, TextOutput& output) {
-  {
-    ListLines lines(output);
-    lines << report.file << ": the list as corvane will commit it";
-    lines.EndLine();
-    for (const RecordedCategory& category : report.list.categories) {
-      lines << "category ";
-      lines.Quote(category.name).EndLine();
-      for (const RecordedItem& item : category.items) WriteItemText(item, lines);
-    }
-    if (!report.list.tasks.empty()) {
-      lines << "tasks";
-      lines.EndLine();
-      for (const RecordedItem& item : report.list.tasks) WriteItemText(item, lines);
-    }
+  ListLines lines(output);
+  lines << report.file << ": the list as corvane will commit it";
+  lines.EndLine();
+  for (const RecordedCategory& category : report.list.categories) {
+    lines << "category ";
+    lines.Quote(category.name).EndLine();
+    for (const RecordedItem& item : category.items) WriteItemText(item, lines);
   }
-  if (report.list.categories.empty() && report.list.tasks.empty()) Put(output, "(empty)");
+  if (!report.list.tasks.empty()) {
+    lines << "tasks";
+    lines.EndLine();
+    for (const RecordedItem& item : report.list.tasks) WriteItemText(item, lines);
+  }
+  if (report.list.categories.empty() && report.list.tasks.empty()) {
+    lines << "(empty)";
+    lines.EndLine();
+  }
   std::array<std::size_t, 3> counts{};
   for (const Problem& problem : report.problems) {
     ++counts[static_cast<std::size_t>(problem.rule->severity)];
-    std::string line = report.file + ":";
-    if (problem.line != 0) line += std::to_string(problem.line) + ":";
-    line += " ";
-    line += SeverityName(problem.rule->severity);
-    line += ": " + problem.message + " [" + std::string(problem.rule->id) + "]";
-    Put(output, line);
+    lines << report.file << ":";
+    if (problem.line != 0) lines << Decimal(problem.line) << ":";
+    lines << " " << SeverityName(problem.rule->severity) << ": " << problem.message << " ["
+          << problem.rule->id << "]";
+    lines.EndLine();
   }
-  const auto count = [](std::size_t n, const char* what) {
-    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
-  };
-  Put(output, count(counts[2], "error") + ", " + count(counts[1], "warning") + ", " +
-                  count(counts[0], "note"));
+  CountOf(lines, counts[2], "error");
+  lines << ", ";
+  CountOf(lines, counts[1], "warning");
+  lines << ", ";
+  CountOf(lines, counts[0], "note");
+  lines.EndLine();
 }
 
 // ---- json ----
@@ -172,39 +172,38 @@ void WriteJson(const Report& report, TextOutput& output) {
 // ---- github ----
 
 // Workflow commands take %, CR and LF escaped in the message, and also : and , in a property.
-std::string GithubEscape(std::string_view text, bool property) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '%') {
-      out += "%25";
-    } else if (c == '\r') {
-      out += "%0D";
-    } else if (c == '\n') {
-      out += "%0A";
-    } else if (property && c == ':') {
-      out += "%3A";
-    } else if (property && c == ',') {
-      out += "%2C";
-    } else {
-      out.push_back(c);
+void GithubEscaped(ListLines& lines, std::string_view text, bool property) {
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::string_view escape;
+    switch (text[i]) {
+      case '%':
+        escape = "%25";
+        break;
+      case '\r':
+        escape = "%0D";
+        break;
+      case '\n':
+        escape = "%0A";
+        break;
+      case ':':
+        if (property) escape = "%3A";
+        break;
+      case ',':
+        if (property) escape = "%2C";
+        break;
     }
+    if (escape.empty()) continue;
+    lines << text.substr(plain, i - plain) << escape;
+    plain = i + 1;
   }
-  return out;
+  lines << text.substr(plain);
 }
 
-std::string_view GithubCommand(Severity severity) {
-  switch (severity) {
-    case Severity::kNote:
-      return "notice";
-    case Severity::kWarning:
-      return "warning";
-    case Severity::kError:
-      return "error";
-  }
-  return "error";
-}
+constexpr std::array<std::string_view, 3> kGithubCommands = {"notice", "warning", "error"};
 
 void WriteGithub(const Report& report, TextOutput& output) {
+  ListLines lines(output);
   std::array<std::size_t, 3> written{};
   std::array<std::size_t, 3> left_out{};
   for (const Problem& problem : report.problems) {
@@ -214,29 +213,35 @@ void WriteGithub(const Report& report, TextOutput& output) {
       continue;
     }
     ++written[kind];
-    std::string line = "::" + std::string(GithubCommand(problem.rule->severity)) +
-                       " file=" + GithubEscape(report.file, true);
-    if (problem.line != 0) line += ",line=" + std::to_string(problem.line);
-    line += ",title=" + GithubEscape(problem.rule->id, true) +
-            "::" + GithubEscape(problem.message, false);
-    Put(output, line);
+    lines << "::" << kGithubCommands[kind] << " file=";
+    GithubEscaped(lines, report.file, true);
+    if (problem.line != 0) lines << ",line=" << Decimal(problem.line);
+    lines << ",title=";
+    GithubEscaped(lines, problem.rule->id, true);
+    lines << "::";
+    GithubEscaped(lines, problem.message, false);
+    lines.EndLine();
   }
   const std::size_t total = left_out[0] + left_out[1] + left_out[2];
   if (total == 0) return;
-  std::string summary = std::to_string(total) + " more not shown (GitHub keeps " +
-                        std::to_string(kGithubAnnotationsPerKind) +
-                        " of a kind per step): " + std::to_string(left_out[2]) + " errors, " +
-                        std::to_string(left_out[1]) + " warnings, " + std::to_string(left_out[0]) +
-                        " notes; corvane-check without --format github lists them all";
+  const std::string summary =
+      Concat({Decimal(total), " more not shown (GitHub keeps ", Decimal(kGithubAnnotationsPerKind),
+              " of a kind per step): ", Decimal(left_out[2]), " errors, ", Decimal(left_out[1]),
+              " warnings, ", Decimal(left_out[0]),
+              " notes; corvane-check without --format github lists them all"});
   // Under a kind that still has room, so that GitHub shows it; else as a plain log line.
-  for (const Severity kind : {Severity::kNote, Severity::kWarning, Severity::kError}) {
-    if (written[static_cast<std::size_t>(kind)] < kGithubAnnotationsPerKind) {
-      Put(output, "::" + std::string(GithubCommand(kind)) + " file=" +
-                      GithubEscape(report.file, true) + "::" + GithubEscape(summary, false));
+  for (std::size_t kind = 0; kind < kGithubCommands.size(); ++kind) {
+    if (written[kind] < kGithubAnnotationsPerKind) {
+      lines << "::" << kGithubCommands[kind] << " file=";
+      GithubEscaped(lines, report.file, true);
+      lines << "::";
+      GithubEscaped(lines, summary, false);
+      lines.EndLine();
       return;
     }
   }
-  Put(output, summary);
+  lines << summary;
+  lines.EndLine();
 }
 
 // ---- sarif ----
