@@ -1,15 +1,30 @@
 #include "checker/concat.h"
 
+#include "checker/visible_text.h"
+
 namespace corvane {
 
-void Append(std::string& text, std::initializer_list<std::string_view> pieces) {
-  std::size_t size = text.size();
-  for (std::string_view piece : pieces) size += piece.size();
-  text.reserve(size);
-  for (std::string_view piece : pieces) text.append(piece);
+void Piece::AppendTo(std::string& text) const {
+  switch (kind_) {
+    case Kind::kText:
+      text.append(text_);
+      break;
+    case Kind::kNumber:
+      text.append(Decimal(number_));
+      break;
+    case Kind::kQuoted:
+      text.push_back('"');
+      AppendVisibleText(wide_, text);
+      text.push_back('"');
+      break;
+  }
 }
 
-std::string Concat(std::initializer_list<std::string_view> pieces) {
+void Append(std::string& text, std::initializer_list<Piece> pieces) {
+  for (const Piece& piece : pieces) piece.AppendTo(text);
+}
+
+std::string Concat(std::initializer_list<Piece> pieces) {
   std::string text;
   Append(text, pieces);
   return text;

@@ -17,8 +17,6 @@ constexpr std::size_t kMaxPath = 260;
 // The documented limit of an AppUserModelId.
 constexpr std::size_t kMaxAppIdLength = 128;
 
-std::string Quoted(std::wstring_view text) { return Concat({"\"", VisibleText(text), "\""}); }
-
 wchar_t FoldCase(wchar_t c) {
   // ASCII and Latin-1 letters: every character of a list is one of those.
   if ((c >= L'A' && c <= L'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
@@ -48,6 +46,12 @@ bool IsAbsolutePath(std::wstring_view path) {
 class ProblemList {
  public:
   explicit ProblemList(const CheckOptions& options) : options_(options) {}
+
+  void Add(std::string_view id, LineNumber line, std::initializer_list<Piece> message) {
+    std::string text;
+    corvane::Append(text, message);
+    Add(id, line, std::move(text));
+  }
 
   void Add(std::string_view id, LineNumber line, std::string message) {
     const Rule* rule = FindRule(id);
@@ -88,25 +92,25 @@ void CheckField(ProblemList& problems, LineNumber line, std::string_view what,
                 std::wstring_view text) {
   if (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back()))) {
     problems.Add(rule::kBlankAtEnd, line,
-                 Concat({"the ", what, " ", Quoted(text), " has a blank at its ",
-                         IsBlank(text.front()) ? "start" : "end",
-                         ", which stays part of it: fields are not trimmed"}));
+                 {"the ", what, " ", Piece::Quoted(text), " has a blank at its ",
+                  IsBlank(text.front()) ? "start" : "end",
+                  ", which stays part of it: fields are not trimmed"});
   }
   const std::size_t nul = text.find(L'\0');
   if (nul != std::wstring_view::npos) {
     problems.Add(rule::kNulInField, line,
-                 Concat({"the ", what, " ", Quoted(text),
-                         " holds a NUL character: the Shell reads it only up to there, ",
-                         Quoted(text.substr(0, nul))}));
+                 {"the ", what, " ", Piece::Quoted(text),
+                  " holds a NUL character: the Shell reads it only up to there, ",
+                  Piece::Quoted(text.substr(0, nul))});
   }
   if (std::any_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0x80; })) {
     std::string bytes;
     for (wchar_t c : text) bytes.push_back(static_cast<char>(c));
     const std::wstring decoded = WideFromUtf8(bytes);
     std::string message = Concat({"bytes of 0x80 and above in the ", what, ": the Shell shows ",
-                                  Quoted(text), ", one character per byte"});
+                                  Piece::Quoted(text), ", one character per byte"});
     if (decoded.find(L'\xFFFD') == std::wstring::npos) {
-      Append(message, {"; read as UTF-8 they would be ", Quoted(decoded)});
+      Append(message, {"; read as UTF-8 they would be ", Piece::Quoted(decoded)});
     }
     problems.Add(rule::kHighBytes, line, std::move(message));
   }
@@ -125,19 +129,19 @@ void CheckLink(ProblemList& problems, const RecordedItem& item) {
   }
   if (!IsAbsolutePath(quoted ? std::wstring_view(unquoted) : std::wstring_view(item.path))) {
     problems.Add(rule::kRelativePath, item.line,
-                 Concat({"the path ", Quoted(item.path),
-                         " is not absolute: the Shell resolves it when the link is made, against "
-                         "the folder the installer runs in or the search path"}));
+                 {"the path ", Piece::Quoted(item.path),
+                  " is not absolute: the Shell resolves it when the link is made, against "
+                  "the folder the installer runs in or the search path"});
   }
   if (quoted) {
     problems.Add(rule::kQuoteInPath, item.line,
-                 Concat({"the path ", Quoted(item.path),
-                         " holds a \": the link keeps no target (fields need no quotes)"}));
+                 {"the path ", Piece::Quoted(item.path),
+                  " holds a \": the link keeps no target (fields need no quotes)"});
   }
   if (item.path.size() >= kMaxPath) {
     problems.Add(rule::kLongPath, item.line,
-                 Concat({"the path is ", Decimal(item.path.size()),
-                         " characters long: from 260 on the link keeps no target"}));
+                 {"the path is ", Piece::Number(item.path.size()),
+                  " characters long: from 260 on the link keeps no target"});
   }
 }
 
@@ -155,8 +159,8 @@ void CheckDuplicates(ProblemList& problems, const std::vector<RecordedItem>& ite
     });
     if (first != HashIndex::kNone) {
       problems.Add(rule::kDuplicateLink, item.line,
-                   Concat({"the same link as line ", Decimal(items[first].line), " in ", where,
-                           ": it shows twice"}));
+                   {"the same link as line ", Piece::Number(items[first].line), " in ", where,
+                    ": it shows twice"});
     }
   }
 }
@@ -171,14 +175,14 @@ void CheckCategoryNames(ProblemList& problems, const std::vector<RecordedCategor
     const std::wstring& folded = folded_names.emplace_back(Folded(category.name));
     if (folded == L"tasks") {
       problems.Add(rule::kTasksName, line,
-                   Concat({"the custom category ", Quoted(category.name),
-                           " shows as a second Tasks header; the user tasks are the category -"}));
+                   {"the custom category ", Piece::Quoted(category.name),
+                    " shows as a second Tasks header; the user tasks are the category -"});
     }
     if (category.name.front() == L'@') {
       problems.Add(rule::kAtName, line,
-                   Concat({"the category name ", Quoted(category.name),
-                           " begins with @: the Shell reads it as an indirect string "
-                           "(@file,-id), not as the name to show"}));
+                   {"the category name ", Piece::Quoted(category.name),
+                    " begins with @: the Shell reads it as an indirect string "
+                    "(@file,-id), not as the name to show"});
     }
     const std::size_t first =
         by_folded_name.FindOrAdd(HashText(folded), folded_names.size() - 1,
@@ -188,9 +192,9 @@ void CheckCategoryNames(ProblemList& problems, const std::vector<RecordedCategor
       const RecordedCategory& other = categories[first];
       const LineNumber other_line = other.items.front().line;
       problems.Add(rule::kCaseOnly, line > other_line ? line : other_line,
-                   Concat({"the categories ", Quoted(other.name), " (line ", Decimal(other_line),
-                           ") and ", Quoted(category.name), " (line ", Decimal(line),
-                           ") differ only in letter case: they are two categories"}));
+                   {"the categories ", Piece::Quoted(other.name), " (line ",
+                    Piece::Number(other_line), ") and ", Piece::Quoted(category.name), " (line ",
+                    Piece::Number(line), ") differ only in letter case: they are two categories"});
     }
   }
 }
@@ -218,14 +222,15 @@ void MarkSlots(ProblemList& problems, std::vector<RecordedCategory>& categories,
     }
   }
   if (cut.empty()) return;
-  std::string message = Concat({Decimal(links), " destinations in the custom categories, and the ",
-                                "menu shows ", Decimal(slots), ": cut are"});
+  std::string message =
+      Concat({Piece::Number(links), " destinations in the custom categories, and the ",
+              "menu shows ", Piece::Number(slots), ": cut are"});
   constexpr std::size_t kNamed = 10;
   for (std::size_t i = 0; i < cut.size() && i < kNamed; ++i) {
-    Append(message,
-           {i == 0 ? " " : ", ", Quoted(cut[i]->title), " (line ", Decimal(cut[i]->line), ")"});
+    Append(message, {i == 0 ? " " : ", ", Piece::Quoted(cut[i]->title), " (line ",
+                     Piece::Number(cut[i]->line), ")"});
   }
-  if (cut.size() > kNamed) Append(message, {" and ", Decimal(cut.size() - kNamed), " more"});
+  if (cut.size() > kNamed) Append(message, {" and ", Piece::Number(cut.size() - kNamed), " more"});
   message +=
       "; categories are committed in name order, so name the most important one to sort first";
   problems.Add(rule::kSlots, cut.front()->line, std::move(message));
@@ -244,9 +249,9 @@ void CheckRemoved(ProblemList& problems, const std::vector<RecordedCategory>& ca
       for (const RemovedLink& link : removed) {
         if (!SameRemovedLink(item, link)) continue;
         problems.Add(rule::kRemoved, item.line,
-                     Concat({"the user removed the link ", Quoted(item.title),
-                             " from the jump list: the Shell refuses the whole category ",
-                             Quoted(category.name), " while the list holds it"}));
+                     {"the user removed the link ", Piece::Quoted(item.title),
+                      " from the jump list: the Shell refuses the whole category ",
+                      Piece::Quoted(category.name), " while the list holds it"});
         break;
       }
     }
@@ -285,22 +290,22 @@ std::vector<Problem> FindProblems(ReadList& read, const CheckOptions& options,
   if (options.has_app_id) {
     if (options.app_id.size() > kMaxAppIdLength) {
       problems.Add(rule::kAppIdLength, 0,
-                   Concat({"the AppUserModelId is ", Decimal(options.app_id.size()),
-                           " characters long; Windows takes 128 at most"}));
+                   {"the AppUserModelId is ", Piece::Number(options.app_id.size()),
+                    " characters long; Windows takes 128 at most"});
     }
     if (options.app_id.find(L' ') != std::wstring::npos) {
       problems.Add(rule::kAppIdSpace, 0,
-                   Concat({"the AppUserModelId ", Quoted(options.app_id),
-                           " contains a space, which Windows does not allow in one"}));
+                   {"the AppUserModelId ", Piece::Quoted(options.app_id),
+                    " contains a space, which Windows does not allow in one"});
     }
   }
   RecordedList& list = read.list;
   if (const char* kind = Utf16Kind(read.head)) {
     // Every line of it is malformed for the same reason: one problem says it all.
     problems.Add(rule::kUtf16, 1,
-                 Concat({"the list is UTF-16 (", kind,
-                         "): corvane reads bytes, answers every line as malformed, and commits an "
-                         "empty list, which wipes the stored one"}));
+                 {"the list is UTF-16 (", kind,
+                  "): corvane reads bytes, answers every line as malformed, and commits an "
+                  "empty list, which wipes the stored one"});
     return problems.Take();
   }
   if (read.head.starts_with("\xEF\xBB\xBF")) {
@@ -331,14 +336,15 @@ std::vector<Problem> FindProblems(ReadList& read, const CheckOptions& options,
     for (const RecordedItem& item : category.items) {
       if (item.separator) {
         problems.Add(rule::kSeparatorInCategory, item.line,
-                     Concat({"a separator in the custom category ", Quoted(category.name),
-                             ": separators are documented for the tasks only, and libraries that "
-                             "set jump lists refuse them elsewhere"}));
+                     {"a separator in the custom category ", Piece::Quoted(category.name),
+                      ": separators are documented for the tasks only, and libraries that "
+                      "set jump lists refuse them elsewhere"});
       } else {
         CheckLink(problems, item);
       }
     }
-    CheckDuplicates(problems, category.items, Concat({"the category ", Quoted(category.name)}));
+    CheckDuplicates(problems, category.items,
+                    Concat({"the category ", Piece::Quoted(category.name)}));
   }
   for (const RecordedItem& item : list.tasks) {
     if (!item.separator) CheckLink(problems, item);
@@ -350,8 +356,8 @@ std::vector<Problem> FindProblems(ReadList& read, const CheckOptions& options,
     const bool one = read.lines_after_exit == 1;
     problems.Add(
         rule::kAfterExit, read.exit_line + 1,
-        Concat({Decimal(read.lines_after_exit), one ? " line" : " lines", " after exit (line ",
-                Decimal(read.exit_line), ") ", one ? "is" : "are", " ignored"}));
+        {Piece::Number(read.lines_after_exit), one ? " line" : " lines", " after exit (line ",
+         Piece::Number(read.exit_line), ") ", one ? "is" : "are", " ignored"});
   }
   if (list.categories.empty() && list.tasks.empty()) {
     problems.Add(rule::kEmptyList, 0,
