@@ -26,37 +26,30 @@ class Decimal {
 // the visible rule (visible_text.h).
 class Piece {
  public:
-  Piece(std::string_view text) : text_(text) {}
-  Piece(const char* text) : text_(text) {}
-  Piece(const std::string& text) : text_(text) {}
-  Piece(const Decimal& number) : text_(number) {}
-  static Piece Number(std::size_t value) {
-    Piece piece;
-    piece.kind_ = Kind::kNumber;
-    piece.number_ = value;
-    return piece;
-  }
+  Piece(std::string_view text) : data_(text.data()), size_(text.size()) {}
+  Piece(const char* text) : Piece(std::string_view(text)) {}
+  Piece(const std::string& text) : Piece(std::string_view(text)) {}
+  static Piece Number(std::size_t value) { return Piece(Kind::kNumber, nullptr, value); }
   static Piece Quoted(std::wstring_view text) {
-    Piece piece;
-    piece.kind_ = Kind::kQuoted;
-    piece.wide_ = text;
-    return piece;
+    return Piece(Kind::kQuoted, text.data(), text.size());
   }
 
   void AppendTo(std::string& text) const;
 
  private:
-  Piece() = default;
   enum class Kind { kText, kNumber, kQuoted };
+  Piece(Kind kind, const void* data, std::size_t size) : kind_(kind), data_(data), size_(size) {}
+
   Kind kind_ = Kind::kText;
-  std::string_view text_;
-  std::wstring_view wide_;
-  std::size_t number_ = 0;
+  const void* data_;
+  // The number itself for kNumber.
+  std::size_t size_;
 };
 
-std::string Concat(std::initializer_list<Piece> pieces);
+// Appends `format` to `text`, each {} in it replaced by the next of the pieces. A message is one
+// text with its variable parts marked, so that a call site passes only those.
+void Append(std::string& text, std::string_view format, std::initializer_list<Piece> pieces);
 
-// Appends the pieces to `text`.
-void Append(std::string& text, std::initializer_list<Piece> pieces);
+std::string Concat(std::string_view format, std::initializer_list<Piece> pieces);
 
 }  // namespace corvane

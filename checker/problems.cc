@@ -47,10 +47,9 @@ class ProblemList {
  public:
   explicit ProblemList(const CheckOptions& options) : options_(options) {}
 
-  void Add(std::string_view id, LineNumber line, std::initializer_list<Piece> message) {
-    std::string text;
-    corvane::Append(text, message);
-    Add(id, line, std::move(text));
+  void Add(std::string_view id, LineNumber line, std::string_view format,
+           std::initializer_list<Piece> pieces) {
+    Add(id, line, Concat(format, pieces));
   }
 
   void Add(std::string_view id, LineNumber line, std::string message) {
@@ -92,25 +91,24 @@ void CheckField(ProblemList& problems, LineNumber line, std::string_view what,
                 std::wstring_view text) {
   if (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back()))) {
     problems.Add(rule::kBlankAtEnd, line,
-                 {"the ", what, " ", Piece::Quoted(text), " has a blank at its ",
-                  IsBlank(text.front()) ? "start" : "end",
-                  ", which stays part of it: fields are not trimmed"});
+                 "the {} {} has a blank at its {}, which stays part of it: fields are not trimmed",
+                 {what, Piece::Quoted(text), IsBlank(text.front()) ? "start" : "end"});
   }
   const std::size_t nul = text.find(L'\0');
   if (nul != std::wstring_view::npos) {
     problems.Add(rule::kNulInField, line,
-                 {"the ", what, " ", Piece::Quoted(text),
-                  " holds a NUL character: the Shell reads it only up to there, ",
-                  Piece::Quoted(text.substr(0, nul))});
+                 "the {} {} holds a NUL character: the Shell reads it only up to there, {}",
+                 {what, Piece::Quoted(text), Piece::Quoted(text.substr(0, nul))});
   }
   if (std::any_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0x80; })) {
     std::string bytes;
     for (wchar_t c : text) bytes.push_back(static_cast<char>(c));
     const std::wstring decoded = WideFromUtf8(bytes);
-    std::string message = Concat({"bytes of 0x80 and above in the ", what, ": the Shell shows ",
-                                  Piece::Quoted(text), ", one character per byte"});
+    std::string message =
+        Concat("bytes of 0x80 and above in the {}: the Shell shows {}, one character per byte",
+               {what, Piece::Quoted(text)});
     if (decoded.find(L'\xFFFD') == std::wstring::npos) {
-      Append(message, {"; read as UTF-8 they would be ", Piece::Quoted(decoded)});
+      Append(message, "; read as UTF-8 they would be {}", {Piece::Quoted(decoded)});
     }
     problems.Add(rule::kHighBytes, line, std::move(message));
   }
@@ -129,19 +127,19 @@ void CheckLink(ProblemList& problems, const RecordedItem& item) {
   }
   if (!IsAbsolutePath(quoted ? std::wstring_view(unquoted) : std::wstring_view(item.path))) {
     problems.Add(rule::kRelativePath, item.line,
-                 {"the path ", Piece::Quoted(item.path),
-                  " is not absolute: the Shell resolves it when the link is made, against "
-                  "the folder the installer runs in or the search path"});
+                 "the path {} is not absolute: the Shell resolves it when the link is made, "
+                 "against the folder the installer runs in or the search path",
+                 {Piece::Quoted(item.path)});
   }
   if (quoted) {
     problems.Add(rule::kQuoteInPath, item.line,
-                 {"the path ", Piece::Quoted(item.path),
-                  " holds a \": the link keeps no target (fields need no quotes)"});
+                 "the path {} holds a \": the link keeps no target (fields need no quotes)",
+                 {Piece::Quoted(item.path)});
   }
   if (item.path.size() >= kMaxPath) {
     problems.Add(rule::kLongPath, item.line,
-                 {"the path is ", Piece::Number(item.path.size()),
-                  " characters long: from 260 on the link keeps no target"});
+                 "the path is {} characters long: from 260 on the link keeps no target",
+                 {Piece::Number(item.path.size())});
   }
 }
 
@@ -159,8 +157,8 @@ void CheckDuplicates(ProblemList& problems, const std::vector<RecordedItem>& ite
     });
     if (first != HashIndex::kNone) {
       problems.Add(rule::kDuplicateLink, item.line,
-                   {"the same link as line ", Piece::Number(items[first].line), " in ", where,
-                    ": it shows twice"});
+                   "the same link as line {} in {}: it shows twice",
+                   {Piece::Number(items[first].line), where});
     }
   }
 }
@@ -175,14 +173,15 @@ void CheckCategoryNames(ProblemList& problems, const std::vector<RecordedCategor
     const std::wstring& folded = folded_names.emplace_back(Folded(category.name));
     if (folded == L"tasks") {
       problems.Add(rule::kTasksName, line,
-                   {"the custom category ", Piece::Quoted(category.name),
-                    " shows as a second Tasks header; the user tasks are the category -"});
+                   "the custom category {} shows as a second Tasks header; the user tasks are the "
+                   "category -",
+                   {Piece::Quoted(category.name)});
     }
     if (category.name.front() == L'@') {
       problems.Add(rule::kAtName, line,
-                   {"the category name ", Piece::Quoted(category.name),
-                    " begins with @: the Shell reads it as an indirect string "
-                    "(@file,-id), not as the name to show"});
+                   "the category name {} begins with @: the Shell reads it as an indirect string "
+                   "(@file,-id), not as the name to show",
+                   {Piece::Quoted(category.name)});
     }
     const std::size_t first =
         by_folded_name.FindOrAdd(HashText(folded), folded_names.size() - 1,
@@ -192,9 +191,10 @@ void CheckCategoryNames(ProblemList& problems, const std::vector<RecordedCategor
       const RecordedCategory& other = categories[first];
       const LineNumber other_line = other.items.front().line;
       problems.Add(rule::kCaseOnly, line > other_line ? line : other_line,
-                   {"the categories ", Piece::Quoted(other.name), " (line ",
-                    Piece::Number(other_line), ") and ", Piece::Quoted(category.name), " (line ",
-                    Piece::Number(line), ") differ only in letter case: they are two categories"});
+                   "the categories {} (line {}) and {} (line {}) differ only in letter case: they "
+                   "are two categories",
+                   {Piece::Quoted(other.name), Piece::Number(other_line),
+                    Piece::Quoted(category.name), Piece::Number(line)});
     }
   }
 }
@@ -223,14 +223,14 @@ void MarkSlots(ProblemList& problems, std::vector<RecordedCategory>& categories,
   }
   if (cut.empty()) return;
   std::string message =
-      Concat({Piece::Number(links), " destinations in the custom categories, and the ",
-              "menu shows ", Piece::Number(slots), ": cut are"});
+      Concat("{} destinations in the custom categories, and the menu shows {}: cut are",
+             {Piece::Number(links), Piece::Number(slots)});
   constexpr std::size_t kNamed = 10;
   for (std::size_t i = 0; i < cut.size() && i < kNamed; ++i) {
-    Append(message, {i == 0 ? " " : ", ", Piece::Quoted(cut[i]->title), " (line ",
-                     Piece::Number(cut[i]->line), ")"});
+    Append(message, "{}{} (line {})",
+           {i == 0 ? " " : ", ", Piece::Quoted(cut[i]->title), Piece::Number(cut[i]->line)});
   }
-  if (cut.size() > kNamed) Append(message, {" and ", Piece::Number(cut.size() - kNamed), " more"});
+  if (cut.size() > kNamed) Append(message, " and {} more", {Piece::Number(cut.size() - kNamed)});
   message +=
       "; categories are committed in name order, so name the most important one to sort first";
   problems.Add(rule::kSlots, cut.front()->line, std::move(message));
@@ -249,9 +249,9 @@ void CheckRemoved(ProblemList& problems, const std::vector<RecordedCategory>& ca
       for (const RemovedLink& link : removed) {
         if (!SameRemovedLink(item, link)) continue;
         problems.Add(rule::kRemoved, item.line,
-                     {"the user removed the link ", Piece::Quoted(item.title),
-                      " from the jump list: the Shell refuses the whole category ",
-                      Piece::Quoted(category.name), " while the list holds it"});
+                     "the user removed the link {} from the jump list: the Shell refuses the whole "
+                     "category {} while the list holds it",
+                     {Piece::Quoted(item.title), Piece::Quoted(category.name)});
         break;
       }
     }
@@ -290,22 +290,22 @@ std::vector<Problem> FindProblems(ReadList& read, const CheckOptions& options,
   if (options.has_app_id) {
     if (options.app_id.size() > kMaxAppIdLength) {
       problems.Add(rule::kAppIdLength, 0,
-                   {"the AppUserModelId is ", Piece::Number(options.app_id.size()),
-                    " characters long; Windows takes 128 at most"});
+                   "the AppUserModelId is {} characters long; Windows takes 128 at most",
+                   {Piece::Number(options.app_id.size())});
     }
     if (options.app_id.find(L' ') != std::wstring::npos) {
       problems.Add(rule::kAppIdSpace, 0,
-                   {"the AppUserModelId ", Piece::Quoted(options.app_id),
-                    " contains a space, which Windows does not allow in one"});
+                   "the AppUserModelId {} contains a space, which Windows does not allow in one",
+                   {Piece::Quoted(options.app_id)});
     }
   }
   RecordedList& list = read.list;
   if (const char* kind = Utf16Kind(read.head)) {
     // Every line of it is malformed for the same reason: one problem says it all.
     problems.Add(rule::kUtf16, 1,
-                 {"the list is UTF-16 (", kind,
-                  "): corvane reads bytes, answers every line as malformed, and commits an "
-                  "empty list, which wipes the stored one"});
+                 "the list is UTF-16 ({}): corvane reads bytes, answers every line as malformed, "
+                 "and commits an empty list, which wipes the stored one",
+                 {kind});
     return problems.Take();
   }
   if (read.head.starts_with("\xEF\xBB\xBF")) {
@@ -314,7 +314,7 @@ std::vector<Problem> FindProblems(ReadList& read, const CheckOptions& options,
                  "an unknown command and drops it");
   }
   for (const RecordedMalformed& malformed : list.malformed) {
-    std::string message = Concat({"corvane answers \"", FirstLineOf(malformed.answer), "\""});
+    std::string message = Concat("corvane answers \"{}\"", {FirstLineOf(malformed.answer)});
     switch (malformed.kind) {
       case MalformedLine::kUnknownCommand:
         message += ": no command word (item, separator, exit) in lower case at the line's start";
@@ -336,15 +336,15 @@ std::vector<Problem> FindProblems(ReadList& read, const CheckOptions& options,
     for (const RecordedItem& item : category.items) {
       if (item.separator) {
         problems.Add(rule::kSeparatorInCategory, item.line,
-                     {"a separator in the custom category ", Piece::Quoted(category.name),
-                      ": separators are documented for the tasks only, and libraries that "
-                      "set jump lists refuse them elsewhere"});
+                     "a separator in the custom category {}: separators are documented for the "
+                     "tasks only, and libraries that set jump lists refuse them elsewhere",
+                     {Piece::Quoted(category.name)});
       } else {
         CheckLink(problems, item);
       }
     }
     CheckDuplicates(problems, category.items,
-                    Concat({"the category ", Piece::Quoted(category.name)}));
+                    Concat("the category {}", {Piece::Quoted(category.name)}));
   }
   for (const RecordedItem& item : list.tasks) {
     if (!item.separator) CheckLink(problems, item);
@@ -354,10 +354,9 @@ std::vector<Problem> FindProblems(ReadList& read, const CheckOptions& options,
   CheckRemoved(problems, list.categories, removed);
   if (read.lines_after_exit > 0) {
     const bool one = read.lines_after_exit == 1;
-    problems.Add(
-        rule::kAfterExit, read.exit_line + 1,
-        {Piece::Number(read.lines_after_exit), one ? " line" : " lines", " after exit (line ",
-         Piece::Number(read.exit_line), ") ", one ? "is" : "are", " ignored"});
+    problems.Add(rule::kAfterExit, read.exit_line + 1, "{}{} after exit (line {}) {} ignored",
+                 {Piece::Number(read.lines_after_exit), one ? " line" : " lines",
+                  Piece::Number(read.exit_line), one ? "is" : "are"});
   }
   if (list.categories.empty() && list.tasks.empty()) {
     problems.Add(rule::kEmptyList, 0,

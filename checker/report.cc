@@ -224,11 +224,11 @@ void WriteGithub(const Report& report, TextOutput& output) {
   }
   const std::size_t total = left_out[0] + left_out[1] + left_out[2];
   if (total == 0) return;
-  const std::string summary =
-      Concat({Decimal(total), " more not shown (GitHub keeps ", Decimal(kGithubAnnotationsPerKind),
-              " of a kind per step): ", Decimal(left_out[2]), " errors, ", Decimal(left_out[1]),
-              " warnings, ", Decimal(left_out[0]),
-              " notes; corvane-check without --format github lists them all"});
+  const std::string summary = Concat(
+      "{} more not shown (GitHub keeps {} of a kind per step): {} errors, {} warnings, {} notes; "
+      "corvane-check without --format github lists them all",
+      {Piece::Number(total), Piece::Number(kGithubAnnotationsPerKind), Piece::Number(left_out[2]),
+       Piece::Number(left_out[1]), Piece::Number(left_out[0])});
   // Under a kind that still has room, so that GitHub shows it; else as a plain log line.
   for (std::size_t kind = 0; kind < kGithubCommands.size(); ++kind) {
     if (written[kind] < kGithubAnnotationsPerKind) {
