@@ -314,22 +314,16 @@ std::vector<Problem> FindProblems(ReadList& read, const CheckOptions& options,
                  "an unknown command and drops it");
   }
   for (const RecordedMalformed& malformed : list.malformed) {
-    std::string message = Concat("corvane answers \"{}\"", {FirstLineOf(malformed.answer)});
-    switch (malformed.kind) {
-      case MalformedLine::kUnknownCommand:
-        message += ": no command word (item, separator, exit) in lower case at the line's start";
-        break;
-      case MalformedLine::kItemFieldCount:
-        message +=
-            ": an item needs four non-empty fields, and empty fields vanish (so an empty "
-            "arguments field makes one too few)";
-        break;
-      case MalformedLine::kSeparatorWithoutName:
-        message += ": a separator needs a category name";
-        break;
-    }
-    message += "; the line is dropped";
-    problems.Add(rule::kMalformed, malformed.line, std::move(message));
+    // Why, in the order of MalformedLine.
+    static constexpr std::string_view kWhy[] = {
+        "no command word (item, separator, exit) in lower case at the line's start",
+        "an item needs four non-empty fields, and empty fields vanish (so an empty arguments "
+        "field makes one too few)",
+        "a separator needs a category name",
+    };
+    problems.Add(rule::kMalformed, malformed.line,
+                 "corvane answers \"{}\": {}; the line is dropped",
+                 {FirstLineOf(malformed.answer), kWhy[static_cast<std::size_t>(malformed.kind)]});
   }
   CheckCategoryNames(problems, list.categories);
   for (const RecordedCategory& category : list.categories) {
