@@ -57,6 +57,16 @@ void JsonWriter::Key(std::string_view name) {
   after_key_ = true;
 }
 
+void JsonWriter::BeginObject(std::string_view name) {
+  Key(name);
+  Open('{');
+}
+
+void JsonWriter::BeginArray(std::string_view name) {
+  Key(name);
+  Open('[');
+}
+
 void JsonWriter::String(std::string_view utf8) {
   BeforeValue();
   static constexpr char kHex[] = "0123456789abcdef";

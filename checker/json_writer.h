@@ -23,6 +23,9 @@ class JsonWriter {
   void BeginArray() { Open('['); }
   void EndArray() { Close(']'); }
   void Key(std::string_view name);
+  // A member whose value is a container.
+  void BeginObject(std::string_view name);
+  void BeginArray(std::string_view name);
 
   void String(std::string_view utf8);
   void Number(std::size_t value);

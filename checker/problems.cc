@@ -23,10 +23,19 @@ wchar_t FoldCase(wchar_t c) {
   return c;
 }
 
-std::wstring Folded(std::wstring_view text) {
-  std::wstring folded(text);
-  for (wchar_t& c : folded) c = FoldCase(c);
-  return folded;
+bool SameFolded(std::wstring_view a, std::wstring_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+  }
+  return true;
+}
+
+// FNV-1a over the folded code units: names that differ only in letter case hash alike.
+std::size_t FoldedHash(std::wstring_view text) {
+  std::size_t hash = 2166136261u;
+  for (const wchar_t c : text) hash = (hash ^ static_cast<std::size_t>(FoldCase(c))) * 16777619u;
+  return hash;
 }
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
@@ -164,14 +173,12 @@ void CheckDuplicates(ProblemList& problems, const std::vector<RecordedItem>& ite
 }
 
 void CheckCategoryNames(ProblemList& problems, const std::vector<RecordedCategory>& categories) {
-  std::vector<std::wstring> folded_names;
-  folded_names.reserve(categories.size());
   HashIndex by_folded_name;
-  for (const RecordedCategory& category : categories) {
+  for (std::size_t at = 0; at < categories.size(); ++at) {
+    const RecordedCategory& category = categories[at];
     const LineNumber line = category.items.front().line;
     CheckField(problems, line, "category name", category.name);
-    const std::wstring& folded = folded_names.emplace_back(Folded(category.name));
-    if (folded == L"tasks") {
+    if (SameFolded(category.name, L"tasks")) {
       problems.Add(rule::kTasksName, line,
                    "the custom category {} shows as a second Tasks header; the user tasks are the "
                    "category -",
@@ -183,9 +190,9 @@ void CheckCategoryNames(ProblemList& problems, const std::vector<RecordedCategor
                    "(@file,-id), not as the name to show",
                    {Piece::Quoted(category.name)});
     }
-    const std::size_t first =
-        by_folded_name.FindOrAdd(HashText(folded), folded_names.size() - 1,
-                                 [&](std::size_t seen) { return folded_names[seen] == folded; });
+    const std::size_t first = by_folded_name.FindOrAdd(
+        FoldedHash(category.name), at,
+        [&](std::size_t seen) { return SameFolded(categories[seen].name, category.name); });
     if (first != HashIndex::kNone) {
       // Reported at whichever of the two comes later in the file.
       const RecordedCategory& other = categories[first];
@@ -203,14 +210,17 @@ void CheckCategoryNames(ProblemList& problems, const std::vector<RecordedCategor
 // the bottom; a separator shows only if a link that shows follows it in its category.
 void MarkSlots(ProblemList& problems, std::vector<RecordedCategory>& categories,
                std::size_t slots) {
+  // The message names the first few that are cut, and counts the rest.
+  constexpr std::size_t kNamed = 10;
+  const RecordedItem* named[kNamed];
+  std::size_t cut = 0;
   std::size_t links = 0;
-  std::vector<const RecordedItem*> cut;
   for (RecordedCategory& category : categories) {
     for (RecordedItem& item : category.items) {
       if (item.separator) continue;
       item.shown = links < slots;
       ++links;
-      if (!item.shown) cut.push_back(&item);
+      if (!item.shown && cut++ < kNamed) named[cut - 1] = &item;
     }
     bool link_follows = false;
     for (auto item = category.items.rbegin(); item != category.items.rend(); ++item) {
@@ -221,24 +231,23 @@ void MarkSlots(ProblemList& problems, std::vector<RecordedCategory>& categories,
       }
     }
   }
-  if (cut.empty()) return;
+  if (cut == 0) return;
   std::string message =
       Concat("{} destinations in the custom categories, and the menu shows {}: cut are",
              {Piece::Number(links), Piece::Number(slots)});
-  constexpr std::size_t kNamed = 10;
-  for (std::size_t i = 0; i < cut.size() && i < kNamed; ++i) {
+  for (std::size_t i = 0; i < cut && i < kNamed; ++i) {
     Append(message, "{}{} (line {})",
-           {i == 0 ? " " : ", ", Piece::Quoted(cut[i]->title), Piece::Number(cut[i]->line)});
+           {i == 0 ? " " : ", ", Piece::Quoted(named[i]->title), Piece::Number(named[i]->line)});
   }
-  if (cut.size() > kNamed) Append(message, " and {} more", {Piece::Number(cut.size() - kNamed)});
+  if (cut > kNamed) Append(message, " and {} more", {Piece::Number(cut - kNamed)});
   message +=
       "; categories are committed in name order, so name the most important one to sort first";
-  problems.Add(rule::kSlots, cut.front()->line, std::move(message));
+  problems.Add(rule::kSlots, named[0]->line, std::move(message));
 }
 
 bool SameRemovedLink(const RecordedItem& item, const RemovedLink& removed) {
-  return Folded(item.path) == Folded(removed.path) && item.arguments == removed.arguments &&
-         Folded(item.title) == Folded(removed.title);
+  return SameFolded(item.path, removed.path) && item.arguments == removed.arguments &&
+         SameFolded(item.title, removed.title);
 }
 
 void CheckRemoved(ProblemList& problems, const std::vector<RecordedCategory>& categories,

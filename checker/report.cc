@@ -130,27 +130,22 @@ void WriteJson(const Report& report, TextOutput& output) {
     json.Null();
   }
   json.Member("slots", report.options.slots);
-  json.Key("list");
-  json.BeginObject();
-  json.Key("categories");
-  json.BeginArray();
+  json.BeginObject("list");
+  json.BeginArray("categories");
   for (const RecordedCategory& category : report.list.categories) {
     json.BeginObject();
     json.VisibleMember("name", ShellText(category.name));
-    json.Key("items");
-    json.BeginArray();
+    json.BeginArray("items");
     for (const RecordedItem& item : category.items) WriteItemJson(json, item);
     json.EndArray();
     json.EndObject();
   }
   json.EndArray();
-  json.Key("tasks");
-  json.BeginArray();
+  json.BeginArray("tasks");
   for (const RecordedItem& item : report.list.tasks) WriteItemJson(json, item);
   json.EndArray();
   json.EndObject();
-  json.Key("problems");
-  json.BeginArray();
+  json.BeginArray("problems");
   for (const Problem& problem : report.problems) {
     json.BeginObject();
     json.Member("rule", problem.rule->id);
@@ -276,30 +271,23 @@ void WriteSarif(const Report& report, TextOutput& output) {
   json.BeginObject();
   json.Member("$schema", "https://json.schemastore.org/sarif-2.1.0.json");
   json.Member("version", "2.1.0");
-  json.Key("runs");
-  json.BeginArray();
+  json.BeginArray("runs");
   json.BeginObject();
-  json.Key("tool");
-  json.BeginObject();
-  json.Key("driver");
-  json.BeginObject();
+  json.BeginObject("tool");
+  json.BeginObject("driver");
   json.Member("name", "corvane-check");
   json.Member("version", CORVANE_VERSION);
-  json.Key("rules");
-  json.BeginArray();
+  json.BeginArray("rules");
   for (const Rule& rule : AllRules()) {
     json.BeginObject();
     json.Member("id", rule.id);
-    json.Key("shortDescription");
-    json.BeginObject();
+    json.BeginObject("shortDescription");
     json.Member("text", rule.summary);
     json.EndObject();
-    json.Key("help");
-    json.BeginObject();
+    json.BeginObject("help");
     json.Member("text", rule.fix);
     json.EndObject();
-    json.Key("defaultConfiguration");
-    json.BeginObject();
+    json.BeginObject("defaultConfiguration");
     json.Member("level", SeverityName(rule.severity));
     json.EndObject();
     json.EndObject();
@@ -307,30 +295,24 @@ void WriteSarif(const Report& report, TextOutput& output) {
   json.EndArray();
   json.EndObject();
   json.EndObject();
-  json.Key("results");
-  json.BeginArray();
+  json.BeginArray("results");
   const std::string uri = ArtifactUri(report.file);
   for (const Problem& problem : report.problems) {
     json.BeginObject();
     json.Member("ruleId", problem.rule->id);
     json.Member("ruleIndex", static_cast<std::size_t>(problem.rule - AllRules().data()));
     json.Member("level", SeverityName(problem.rule->severity));
-    json.Key("message");
-    json.BeginObject();
+    json.BeginObject("message");
     json.Member("text", problem.message);
     json.EndObject();
-    json.Key("locations");
-    json.BeginArray();
+    json.BeginArray("locations");
     json.BeginObject();
-    json.Key("physicalLocation");
-    json.BeginObject();
-    json.Key("artifactLocation");
-    json.BeginObject();
+    json.BeginObject("physicalLocation");
+    json.BeginObject("artifactLocation");
     json.Member("uri", uri);
     json.EndObject();
     if (problem.line != 0) {
-      json.Key("region");
-      json.BeginObject();
+      json.BeginObject("region");
       json.Member("startLine", problem.line);
       json.EndObject();
     }
