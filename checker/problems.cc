@@ -56,18 +56,9 @@ class ProblemList {
  public:
   explicit ProblemList(const CheckOptions& options) : options_(options) {}
 
+  // The message is the format with the pieces in it (concat.h).
   void Add(std::string_view id, LineNumber line, std::string_view format,
-           std::initializer_list<Piece> pieces) {
-    Add(id, line, Concat(format, pieces));
-  }
-
-  void Add(std::string_view id, LineNumber line, std::string message) {
-    const Rule* rule = FindRule(id);
-    for (const std::wstring& ignored : options_.ignored) {
-      if (Utf8FromWide(ignored) == id) return;
-    }
-    problems_.push_back(Problem{rule, line, std::move(message)});
-  }
+           std::initializer_list<Piece> pieces = {});
 
   // Sorted by line, those of one line in the order they were found. The C library's sort, on
   // keys that hold the order found, costs the exe no sorting code of its own.
@@ -95,6 +86,17 @@ class ProblemList {
   std::vector<Problem> problems_;
 };
 
+void ProblemList::Add(std::string_view id, LineNumber line, std::string_view format,
+                      std::initializer_list<Piece> pieces) {
+  for (const std::wstring& ignored : options_.ignored) {
+    if (Utf8FromWide(ignored) == id) return;
+  }
+  Problem& problem = problems_.emplace_back();
+  problem.rule = FindRule(id);
+  problem.line = line;
+  Append(problem.message, format, pieces);
+}
+
 // The rules about one field's text, wherever it stands.
 void CheckField(ProblemList& problems, LineNumber line, std::string_view what,
                 std::wstring_view text) {
@@ -119,7 +121,7 @@ void CheckField(ProblemList& problems, LineNumber line, std::string_view what,
     if (decoded.find(L'\xFFFD') == std::wstring::npos) {
       Append(message, "; read as UTF-8 they would be {}", {Piece::Quoted(decoded)});
     }
-    problems.Add(rule::kHighBytes, line, std::move(message));
+    problems.Add(rule::kHighBytes, line, "{}", {message});
   }
 }
 
@@ -242,7 +244,7 @@ void MarkSlots(ProblemList& problems, std::vector<RecordedCategory>& categories,
   if (cut > kNamed) Append(message, " and {} more", {Piece::Number(cut - kNamed)});
   message +=
       "; categories are committed in name order, so name the most important one to sort first";
-  problems.Add(rule::kSlots, named[0]->line, std::move(message));
+  problems.Add(rule::kSlots, named[0]->line, "{}", {message});
 }
 
 bool SameRemovedLink(const RecordedItem& item, const RemovedLink& removed) {

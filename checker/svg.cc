@@ -46,11 +46,12 @@ Piece At(int coordinate) { return Piece::Number(static_cast<std::size_t>(coordin
 
 class Drawing {
  public:
-  void Header(std::string_view name) {
+  // `suffix` needs no escape.
+  void Header(std::string_view name, std::string_view suffix) {
     y_ += kHeaderHeight;
     Append(body_, "<text class=\"header\" x=\"{}\" y=\"{}\">", {At(kMargin), At(y_ - 9)});
     AppendEscaped(body_, name);
-    body_ += "</text>\n";
+    Append(body_, "{}</text>\n", {suffix});
   }
 
   void Item(const RecordedItem& item) {
@@ -138,11 +139,11 @@ std::string DrawMenu(const Report& report) {
   for (const RecordedCategory& category : report.list.categories) {
     bool any_shown = false;
     for (const RecordedItem& item : category.items) any_shown = any_shown || item.shown;
-    drawing.Header(VisibleText(ShellText(category.name)) + (any_shown ? "" : " (cut)"));
+    drawing.Header(VisibleText(ShellText(category.name)), any_shown ? "" : " (cut)");
     for (const RecordedItem& item : category.items) drawing.Item(item);
   }
   if (!report.list.tasks.empty()) {
-    drawing.Header("Tasks");
+    drawing.Header("Tasks", "");
     for (const RecordedItem& item : report.list.tasks) drawing.Item(item);
   }
   return drawing.Finish(report);
