@@ -1,6 +1,7 @@
 #include "checker/checker.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "checker/check_options.h"
@@ -62,14 +63,13 @@ int RunChecker(const std::vector<std::wstring>& arguments, ByteInput& standard_i
   }
 
   std::unique_ptr<ByteInput> file;
-  std::unique_ptr<TextModeInput> file_text;
+  std::optional<TextModeInput> file_text;
   ByteInput* input = &standard_input;
   if (options.list != L"-") {
     file = OpenInputFile(options.list);
     if (!file) return UsageError(errors, "cannot open {}", options.list);
     // A file reads as the tool's redirected standard input does.
-    file_text = std::make_unique<TextModeInput>(*file, /*ends_at_ctrl_z=*/true);
-    input = file_text.get();
+    input = &file_text.emplace(*file, /*ends_at_ctrl_z=*/true);
   }
   ReadList read = ReadListThroughCommandLoop(*input);
   if (read.end == CommandLoopEnd::kReadFailed) {
