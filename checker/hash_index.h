@@ -10,7 +10,7 @@
 
 namespace corvane {
 
-// FNV-1a over the code units, continuing from `hash` so that several fields hash as one.
+// A hash of the code units, continuing from `hash` so that several fields hash as one.
 std::size_t HashText(std::wstring_view text, std::size_t hash = 2166136261u);
 
 class HashIndex {

@@ -1,7 +1,6 @@
 #include "checker/problems.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "checker/concat.h"
 #include "checker/hash_index.h"
@@ -60,24 +59,17 @@ class ProblemList {
   void Add(std::string_view id, LineNumber line, std::string_view format,
            std::initializer_list<Piece> pieces = {});
 
-  // Sorted by line, those of one line in the order they were found. The C library's sort, on
-  // keys that hold the order found, costs the exe no sorting code of its own.
+  // Sorted by line, those of one line in the order they were found: counted by line, then
+  // placed, which takes one pass over them whatever their order.
   std::vector<Problem> Take() {
-    struct Key {
-      LineNumber line;
-      std::size_t found;
-    };
-    std::vector<Key> keys(problems_.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = Key{problems_[i].line, i};
-    std::qsort(keys.data(), keys.size(), sizeof(Key), [](const void* a, const void* b) {
-      const Key& x = *static_cast<const Key*>(a);
-      const Key& y = *static_cast<const Key*>(b);
-      if (x.line != y.line) return x.line < y.line ? -1 : 1;
-      return x.found < y.found ? -1 : x.found > y.found ? 1 : 0;
-    });
-    std::vector<Problem> sorted;
-    sorted.reserve(keys.size());
-    for (const Key& key : keys) sorted.push_back(std::move(problems_[key.found]));
+    LineNumber last = 0;
+    for (const Problem& problem : problems_) last = std::max(last, problem.line);
+    // The first place of each line's problems, after counting them one line ahead.
+    std::vector<std::size_t> place(last + 2, 0);
+    for (const Problem& problem : problems_) ++place[problem.line + 1];
+    for (std::size_t line = 1; line < place.size(); ++line) place[line] += place[line - 1];
+    std::vector<Problem> sorted(problems_.size());
+    for (Problem& problem : problems_) sorted[place[problem.line]++] = std::move(problem);
     return sorted;
   }
 

@@ -26,7 +26,7 @@ class ListLines {
   // Text of the list, quoted, as the Shell keeps it and through the visible rule.
   ListLines& Quote(std::wstring_view field) {
     text_.push_back('"');
-    AppendVisibleText(ShellText(field), text_);
+    AppendShellText(field, text_);
     text_.push_back('"');
     return *this;
   }

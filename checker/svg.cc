@@ -123,7 +123,7 @@ class Drawing {
  private:
   void AppendVisible(std::wstring_view field) {
     scratch_.clear();
-    AppendVisibleText(ShellText(field), scratch_);
+    AppendShellText(field, scratch_);
     AppendEscaped(body_, scratch_);
   }
 
