@@ -122,13 +122,15 @@ void CheckLink(ProblemList& problems, const RecordedItem& item) {
   CheckField(problems, item.line, "arguments", item.arguments);
   CheckField(problems, item.line, "title", item.title);
   // A quoted path has a problem of its own; whether it is absolute is judged without the quotes.
+  // IsAbsolutePath looks at three characters at most.
   const bool quoted = item.path.find(L'"') != std::wstring::npos;
-  std::wstring unquoted;
-  if (quoted) {
-    unquoted.assign(item.path);
-    std::erase(unquoted, L'"');
+  wchar_t unquoted[3];
+  std::size_t kept = 0;
+  for (const wchar_t c : item.path) {
+    if (kept == std::size(unquoted)) break;
+    if (c != L'"') unquoted[kept++] = c;
   }
-  if (!IsAbsolutePath(quoted ? std::wstring_view(unquoted) : std::wstring_view(item.path))) {
+  if (!IsAbsolutePath(std::wstring_view(unquoted, kept))) {
     problems.Add(rule::kRelativePath, item.line,
                  "the path {} is not absolute: the Shell resolves it when the link is made, "
                  "against the folder the installer runs in or the search path",
