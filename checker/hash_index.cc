@@ -19,7 +19,8 @@ std::size_t HashText(std::wstring_view text, std::size_t hash) {
     size -= sizeof word;
   }
   std::uint64_t last = 0;
-  std::memcpy(&last, bytes, size);
+  // An empty view may have no data at all.
+  if (size != 0) std::memcpy(&last, bytes, size);
   // The length ends the field, so that "ab","c" and "a","bc" differ.
   state = (state ^ last ^ (static_cast<std::uint64_t>(text.size()) << 40)) * kPrime;
   // The table takes the low bits, which the multiplications leave depending on little.
