@@ -67,12 +67,15 @@ RecordedList ListRecorder::TakeList() {
   // exe no sorting code of its own.
   std::vector<RecordedCategory*> order(list_.categories.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = &list_.categories[i];
-  std::qsort(order.data(), order.size(), sizeof(RecordedCategory*),
-             [](const void* a, const void* b) {
-               const std::wstring& x = (*static_cast<RecordedCategory* const*>(a))->name;
-               const std::wstring& y = (*static_cast<RecordedCategory* const*>(b))->name;
-               return CodeUnitLess()(x, y) ? -1 : CodeUnitLess()(y, x) ? 1 : 0;
-             });
+  // An empty vector may have no data, which qsort must not be given.
+  if (!order.empty()) {
+    std::qsort(order.data(), order.size(), sizeof(RecordedCategory*),
+               [](const void* a, const void* b) {
+                 const std::wstring& x = (*static_cast<RecordedCategory* const*>(a))->name;
+                 const std::wstring& y = (*static_cast<RecordedCategory* const*>(b))->name;
+                 return CodeUnitLess()(x, y) ? -1 : CodeUnitLess()(y, x) ? 1 : 0;
+               });
+  }
   RecordedList list;
   list.text = std::move(list_.text);
   list.categories.reserve(order.size());
