@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "checker/concat.h"
 #include "checker/rules.h"
 #include "platform/unicode.h"
 
@@ -9,29 +10,24 @@ namespace corvane {
 
 namespace {
 
-// Options that take a value, given as "--name value" or "--name=value".
-bool TakeValue(const std::vector<std::wstring>& arguments, std::size_t& i, std::wstring_view name,
-               std::wstring& value, bool& matched, std::string& error) {
-  const std::wstring& argument = arguments[i];
-  matched = false;
-  if (argument == name) {
-    matched = true;
-    if (i + 1 >= arguments.size()) {
-      error = Utf8FromWide(name) + " needs a value";
-      return false;
-    }
-    value = arguments[++i];
-    return true;
+// The options that take a value, given as "--name value" or "--name=value".
+enum class ValueOption { kAppId, kSlots, kFormat, kSvg, kFailOn, kIgnore };
+constexpr std::wstring_view kValueOptions[] = {L"--appid", L"--slots",   L"--format",
+                                               L"--svg",   L"--fail-on", L"--ignore"};
+
+// Words that name a choice, in the order of their enum.
+constexpr std::wstring_view kForms[] = {L"text", L"json", L"github", L"sarif"};
+constexpr std::wstring_view kFailOns[] = {L"error", L"warning", L"never"};
+
+template <std::size_t N>
+int IndexOf(const std::wstring_view (&words)[N], std::wstring_view word) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (words[i] == word) return static_cast<int>(i);
   }
-  if (argument.size() > name.size() && argument.compare(0, name.size(), name) == 0 &&
-      argument[name.size()] == L'=') {
-    matched = true;
-    value = argument.substr(name.size() + 1);
-  }
-  return true;
+  return -1;
 }
 
-bool ParseSlots(const std::wstring& text, std::size_t& slots) {
+bool ParseSlots(std::wstring_view text, std::size_t& slots) {
   if (text.empty() || text.size() > 6) return false;
   std::size_t value = 0;
   for (wchar_t c : text) {
@@ -42,15 +38,64 @@ bool ParseSlots(const std::wstring& text, std::size_t& slots) {
   return true;
 }
 
+// Sets `error` to the format with the argument in it, and fails.
+bool Fail(std::string& error, std::string_view format, std::wstring_view argument) {
+  error = Concat(format, {Utf8FromWide(argument)});
+  return false;
+}
+
+bool TakeValueOption(ValueOption option, const std::wstring& value, CheckOptions& options,
+                     std::string& error) {
+  switch (option) {
+    case ValueOption::kAppId:
+      options.has_app_id = true;
+      options.app_id = value;
+      return true;
+    case ValueOption::kSlots:
+      if (ParseSlots(value, options.slots)) return true;
+      return Fail(error, "--slots takes a whole number from 0 to 999999, not \"{}\"", value);
+    case ValueOption::kFormat: {
+      const int form = IndexOf(kForms, value);
+      if (form < 0)
+        return Fail(error, "--format takes text, json, github or sarif, not \"{}\"", value);
+      options.form = static_cast<OutputForm>(form);
+      return true;
+    }
+    case ValueOption::kSvg:
+      if (value.empty()) return Fail(error, "--svg needs a file name", value);
+      options.svg_file = value;
+      return true;
+    case ValueOption::kFailOn: {
+      const int fail_on = IndexOf(kFailOns, value);
+      if (fail_on < 0)
+        return Fail(error, "--fail-on takes error, warning or never, not \"{}\"", value);
+      options.fail_on = static_cast<FailOn>(fail_on);
+      return true;
+    }
+    case ValueOption::kIgnore:
+      for (std::size_t start = 0; start <= value.size();) {
+        std::size_t comma = value.find(L',', start);
+        if (comma == std::wstring::npos) comma = value.size();
+        const std::wstring_view id = std::wstring_view(value).substr(start, comma - start);
+        if (!FindRule(Utf8FromWide(id))) {
+          return Fail(error, "--ignore: no rule is called \"{}\" (corvane-check --help lists them)",
+                      id);
+        }
+        options.ignored.emplace_back(id);
+        start = comma + 1;
+      }
+      return true;
+  }
+  return true;
+}
+
 }  // namespace
 
-bool ParseCheckOptions(const std::vector<std::wstring>& arguments, CheckOptions& options,
+bool ParseCheckOptions(std::span<const std::wstring> arguments, CheckOptions& options,
                        std::string& error) {
   bool list_named = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::wstring& argument = arguments[i];
-    std::wstring value;
-    bool matched = false;
     if (argument == L"--help" || argument == L"-h") {
       options.help = true;
       continue;
@@ -63,85 +108,27 @@ bool ParseCheckOptions(const std::vector<std::wstring>& arguments, CheckOptions&
       options.removed = true;
       continue;
     }
-    if (!TakeValue(arguments, i, L"--appid", value, matched, error)) return false;
-    if (matched) {
-      options.has_app_id = true;
-      options.app_id = value;
-      continue;
-    }
-    if (!TakeValue(arguments, i, L"--slots", value, matched, error)) return false;
-    if (matched) {
-      if (!ParseSlots(value, options.slots)) {
-        error =
-            "--slots takes a whole number from 0 to 999999, not \"" + Utf8FromWide(value) + "\"";
-        return false;
-      }
-      continue;
-    }
-    if (!TakeValue(arguments, i, L"--format", value, matched, error)) return false;
-    if (matched) {
-      if (value == L"text") {
-        options.form = OutputForm::kText;
-      } else if (value == L"json") {
-        options.form = OutputForm::kJson;
-      } else if (value == L"github") {
-        options.form = OutputForm::kGithub;
-      } else if (value == L"sarif") {
-        options.form = OutputForm::kSarif;
+    bool matched = false;
+    for (std::size_t option = 0; option < std::size(kValueOptions) && !matched; ++option) {
+      const std::wstring_view name = kValueOptions[option];
+      std::wstring value;
+      if (argument == name) {
+        if (i + 1 >= arguments.size()) return Fail(error, "{} needs a value", name);
+        value = arguments[++i];
+      } else if (argument.size() > name.size() && argument.starts_with(name) &&
+                 argument[name.size()] == L'=') {
+        value = argument.substr(name.size() + 1);
       } else {
-        error = "--format takes text, json, github or sarif, not \"" + Utf8FromWide(value) + "\"";
-        return false;
+        continue;
       }
-      continue;
+      matched = true;
+      if (!TakeValueOption(static_cast<ValueOption>(option), value, options, error)) return false;
     }
-    if (!TakeValue(arguments, i, L"--svg", value, matched, error)) return false;
-    if (matched) {
-      if (value.empty()) {
-        error = "--svg needs a file name";
-        return false;
-      }
-      options.svg_file = value;
-      continue;
-    }
-    if (!TakeValue(arguments, i, L"--fail-on", value, matched, error)) return false;
-    if (matched) {
-      if (value == L"error") {
-        options.fail_on = FailOn::kError;
-      } else if (value == L"warning") {
-        options.fail_on = FailOn::kWarning;
-      } else if (value == L"never") {
-        options.fail_on = FailOn::kNever;
-      } else {
-        error = "--fail-on takes error, warning or never, not \"" + Utf8FromWide(value) + "\"";
-        return false;
-      }
-      continue;
-    }
-    if (!TakeValue(arguments, i, L"--ignore", value, matched, error)) return false;
-    if (matched) {
-      std::size_t start = 0;
-      while (start <= value.size()) {
-        std::size_t comma = value.find(L',', start);
-        if (comma == std::wstring::npos) comma = value.size();
-        const std::wstring id = value.substr(start, comma - start);
-        if (!FindRule(Utf8FromWide(id))) {
-          error = "--ignore: no rule is called \"" + Utf8FromWide(id) +
-                  "\" (corvane-check --help lists them)";
-          return false;
-        }
-        options.ignored.push_back(id);
-        start = comma + 1;
-      }
-      continue;
-    }
+    if (matched) continue;
     if (argument.size() > 1 && argument[0] == L'-') {
-      error = "unknown option \"" + Utf8FromWide(argument) + "\" (corvane-check --help)";
-      return false;
+      return Fail(error, "unknown option \"{}\" (corvane-check --help)", argument);
     }
-    if (list_named) {
-      error = "one list at a time: \"" + Utf8FromWide(argument) + "\" is a second one";
-      return false;
-    }
+    if (list_named) return Fail(error, "one list at a time: \"{}\" is a second one", argument);
     list_named = true;
     options.list = argument;
   }
@@ -149,28 +136,27 @@ bool ParseCheckOptions(const std::vector<std::wstring>& arguments, CheckOptions&
 }
 
 void WriteCheckUsage(TextOutput& output) {
-  output.WriteLine(
+  output.Write(
       "Usage: corvane-check [--appid ID] [--slots N] [--format text|json|github|sarif] "
       "[--svg FILE] [--fail-on error|warning|never] [--ignore RULE[,RULE...]] [--removed] "
-      "LIST|-");
-  output.WriteLine("");
-  output.WriteLine(
+      "LIST|-\n"
+      "\n"
       "Reads a list for corvane exactly as corvane reads it and prints the jump list it would "
-      "commit, then every problem as FILE:LINE: error|warning|note: message [RULE].");
-  output.WriteLine("Without LIST, or with -, the list is read from standard input.");
-  output.WriteLine("");
-  output.WriteLine("  --appid ID     also check the AppUserModelId that corvane will be given");
-  output.WriteLine("  --slots N      destinations the menu shows (default 10)");
-  output.WriteLine("  --format F     text (default), json, github (workflow commands), sarif");
-  output.WriteLine("  --svg FILE     draw the menu as the taskbar lays it out");
-  output.WriteLine("  --fail-on S    exit status 1 from this severity up (default error)");
-  output.WriteLine("  --ignore R     silence the rules named, separated by commas");
-  output.WriteLine("  --removed      report the links the user removed (Windows only)");
-  output.WriteLine("  --version      print the version");
-  output.WriteLine("");
-  output.WriteLine("Exit status: 0 when nothing reaches --fail-on, 1 when something does, 2 for");
-  output.WriteLine("wrong usage or a list that cannot be read.");
-  output.WriteLine("");
+      "commit, then every problem as FILE:LINE: error|warning|note: message [RULE].\n"
+      "Without LIST, or with -, the list is read from standard input.\n"
+      "\n"
+      "  --appid ID     also check the AppUserModelId that corvane will be given\n"
+      "  --slots N      destinations the menu shows (default 10)\n"
+      "  --format F     text (default), json, github (workflow commands), sarif\n"
+      "  --svg FILE     draw the menu as the taskbar lays it out\n"
+      "  --fail-on S    exit status 1 from this severity up (default error)\n"
+      "  --ignore R     silence the rules named, separated by commas\n"
+      "  --removed      report the links the user removed (Windows only)\n"
+      "  --version      print the version\n"
+      "\n"
+      "Exit status: 0 when nothing reaches --fail-on, 1 when something does, 2 for\n"
+      "wrong usage or a list that cannot be read.\n"
+      "\n");
   output.WriteLine("Rules:");
   for (const Rule& rule : AllRules()) {
     output.Write("  ");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ struct CheckOptions {
 
 // Reads the arguments after the program name. On wrong usage returns false with `error` set to
 // one line saying what is wrong.
-bool ParseCheckOptions(const std::vector<std::wstring>& arguments, CheckOptions& options,
+bool ParseCheckOptions(std::span<const std::wstring> arguments, CheckOptions& options,
                        std::string& error);
 
 void WriteCheckUsage(TextOutput& output);

@@ -1,8 +1,10 @@
 #include "checker/checker.h"
 
 #include <memory>
+#include <span>
 
 #include "checker/check_options.h"
+#include "checker/concat.h"
 #include "checker/problems.h"
 #include "checker/read_list.h"
 #include "checker/removed_destinations.h"
@@ -20,9 +22,15 @@ constexpr int kClean = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
-int UsageError(TextOutput& errors, const std::string& message) {
-  errors.WriteLine("corvane-check: " + message);
+int UsageError(TextOutput& errors, std::string_view message) {
+  errors.Write("corvane-check: ");
+  errors.WriteLine(message);
   return kUsage;
+}
+
+// The same with the list's or the picture's file name in the message.
+int UsageError(TextOutput& errors, std::string_view format, const std::wstring& file) {
+  return UsageError(errors, Concat(format, {Utf8FromWide(file)}));
 }
 
 }  // namespace
@@ -31,8 +39,8 @@ int RunChecker(const std::vector<std::wstring>& arguments, ByteInput& standard_i
                TextOutput& output, TextOutput& errors) {
   CheckOptions options;
   std::string error;
-  const std::vector<std::wstring> options_only(arguments.begin() + (arguments.empty() ? 0 : 1),
-                                               arguments.end());
+  const std::span<const std::wstring> options_only =
+      std::span(arguments).subspan(arguments.empty() ? 0 : 1);
   if (!ParseCheckOptions(options_only, options, error)) return UsageError(errors, error);
   if (options.help) {
     WriteCheckUsage(output);
@@ -56,21 +64,21 @@ int RunChecker(const std::vector<std::wstring>& arguments, ByteInput& standard_i
   ByteInput* input = &standard_input;
   if (options.list != L"-") {
     file = OpenInputFile(options.list);
-    if (!file) return UsageError(errors, "cannot open " + Utf8FromWide(options.list));
+    if (!file) return UsageError(errors, "cannot open {}", options.list);
     input = file.get();
   }
   ReadList read = ReadListThroughCommandLoop(*input);
   if (read.end == CommandLoopEnd::kReadFailed) {
-    return UsageError(errors, "cannot read " + Utf8FromWide(options.list));
+    return UsageError(errors, "cannot read {}", options.list);
   }
   if (read.end == CommandLoopEnd::kOutOfMemory) {
-    return UsageError(errors, Utf8FromWide(options.list) + " is too large to hold in memory");
+    return UsageError(errors, "{} is too large to hold in memory", options.list);
   }
   const std::vector<Problem> problems = FindProblems(read, options, removed);
   const Report report{options.list == L"-" ? "<stdin>" : VisibleText(options.list), options,
                       read.list, problems};
   if (!options.svg_file.empty() && !WriteWholeFile(options.svg_file, DrawMenu(report))) {
-    return UsageError(errors, "cannot write " + Utf8FromWide(options.svg_file));
+    return UsageError(errors, "cannot write {}", options.svg_file);
   }
   WriteReport(report, options.form, output);
   return ReachesFailOn(problems, options.fail_on) ? kFailed : kClean;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <utility>
 
+#include "checker/hash_index.h"
 #include "checker/problems.h"
 #include "checker/read_list.h"
 #include "checker/removed_destinations.h"
@@ -176,6 +177,45 @@ TEST(SlotLimit, CutsFromTheBottomInNameOrder) {
   EXPECT_FALSE(a[1].shown) << "a separator with no shown link after it";
   EXPECT_FALSE(a[2].shown);
   EXPECT_FALSE(read.list.categories[1].items[0].shown);
+}
+
+TEST(ProblemOrder, ByLineAndWithinALineAsFound) {
+  // The names are compared before any link is looked at, so the problem of line 2 is found first;
+  // line 3 has three problems of its own, found in the order of the rules about a path.
+  const std::string input =
+      "item B,rel.exe,x,t\n"
+      "item b,C:\\a.exe,x,t\n"
+      "item B, rel\"x,y,u\n";
+  EXPECT_EQ(Check(input), (Found{{"relative-path", 1},
+                                 {"names-differ-in-case", 2},
+                                 {"blank-at-end", 3},
+                                 {"relative-path", 3},
+                                 {"quote-in-path", 3}}));
+}
+
+TEST(HashIndex, FindsTheEarlierEqualOneOnlyWhereEqualSaysSo) {
+  std::vector<std::wstring> seen;
+  HashIndex index;
+  const auto find_or_add = [&](const std::wstring& text, std::size_t hash) {
+    seen.push_back(text);
+    return index.FindOrAdd(hash, seen.size() - 1,
+                           [&](std::size_t at) { return seen[at] == seen.back(); });
+  };
+  // Every hash alike: only the comparison tells the texts apart.
+  EXPECT_EQ(find_or_add(L"a", 7), HashIndex::kNone);
+  EXPECT_EQ(find_or_add(L"b", 7), HashIndex::kNone);
+  EXPECT_EQ(find_or_add(L"b", 7), 1u);
+  // Enough texts to make the table grow several times, each found again afterwards.
+  seen.clear();
+  index = HashIndex();
+  for (int i = 0; i < 1000; ++i) {
+    const std::wstring text = L"Category " + std::to_wstring(i);
+    ASSERT_EQ(find_or_add(text, HashText(text)), HashIndex::kNone) << i;
+  }
+  for (int i = 0; i < 1000; ++i) {
+    const std::wstring text = L"Category " + std::to_wstring(i);
+    EXPECT_EQ(find_or_add(text, HashText(text)), static_cast<std::size_t>(i));
+  }
 }
 
 struct VisibleCase {

@@ -1,5 +1,6 @@
 #include "checker/json_writer.h"
 
+#include "checker/concat.h"
 #include "checker/visible_text.h"
 
 namespace corvane {
@@ -56,39 +57,60 @@ void JsonWriter::Key(std::string_view name) {
   after_key_ = true;
 }
 
+void JsonWriter::BeginObject(std::string_view name) {
+  Key(name);
+  Open('{');
+}
+
+void JsonWriter::BeginArray(std::string_view name) {
+  Key(name);
+  Open('[');
+}
+
 void JsonWriter::String(std::string_view utf8) {
   BeforeValue();
   static constexpr char kHex[] = "0123456789abcdef";
   text_.push_back('"');
-  for (const char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
+  // Runs that need no escape go in whole.
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
+    text_.append(utf8.substr(plain, i - plain));
+    plain = i + 1;
+    text_.push_back('\\');
+    switch (byte) {
       case '"':
-        text_ += "\\\"";
-        break;
       case '\\':
-        text_ += "\\\\";
+        text_.push_back(static_cast<char>(byte));
         break;
       case '\n':
-        text_ += "\\n";
+        text_.push_back('n');
         break;
       case '\r':
-        text_ += "\\r";
+        text_.push_back('r');
         break;
       case '\t':
-        text_ += "\\t";
+        text_.push_back('t');
         break;
       default:
-        if (byte < 0x20) {
-          text_ += "\\u00";
-          text_.push_back(kHex[byte >> 4]);
-          text_.push_back(kHex[byte & 0xF]);
-        } else {
-          text_.push_back(c);
-        }
+        text_.append("u00");
+        text_.push_back(kHex[byte >> 4]);
+        text_.push_back(kHex[byte & 0xF]);
     }
   }
+  text_.append(utf8.substr(plain));
   text_.push_back('"');
+}
+
+void JsonWriter::Member(std::string_view name, std::string_view utf8) {
+  Key(name);
+  String(utf8);
+}
+
+void JsonWriter::Member(std::string_view name, std::size_t value) {
+  Key(name);
+  Number(value);
 }
 
 void JsonWriter::VisibleMember(std::string_view name, std::wstring_view text) {
@@ -100,7 +122,7 @@ void JsonWriter::VisibleMember(std::string_view name, std::wstring_view text) {
 
 void JsonWriter::Number(std::size_t value) {
   BeforeValue();
-  text_ += std::to_string(value);
+  text_.append(Decimal(value));
 }
 
 void JsonWriter::Bool(bool value) {

@@ -23,6 +23,9 @@ class JsonWriter {
   void BeginArray() { Open('['); }
   void EndArray() { Close(']'); }
   void Key(std::string_view name);
+  // A member whose value is a container.
+  void BeginObject(std::string_view name);
+  void BeginArray(std::string_view name);
 
   void String(std::string_view utf8);
   void Number(std::size_t value);
@@ -30,16 +33,10 @@ class JsonWriter {
   void Null();
 
   // Shortcuts for a member.
-  void Member(std::string_view name, std::string_view utf8) {
-    Key(name);
-    String(utf8);
-  }
+  void Member(std::string_view name, std::string_view utf8);
   // A member whose value is text of the list, through the visible rule.
   void VisibleMember(std::string_view name, std::wstring_view text);
-  void Member(std::string_view name, std::size_t value) {
-    Key(name);
-    Number(value);
-  }
+  void Member(std::string_view name, std::size_t value);
 
   // Ends the document with a LF and writes what is left of it.
   void Finish();

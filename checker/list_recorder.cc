@@ -1,6 +1,7 @@
 #include "checker/list_recorder.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "interpreter/categories.h"
 
@@ -30,12 +31,15 @@ std::wstring_view TextArena::Keep(std::wstring_view text) {
 
 RecordedItem& ListRecorder::NewItem(std::wstring_view category) {
   if (category == UserTasksCategory) return list_.tasks.emplace_back();
-  auto found = index_.find(category);
-  if (found == index_.end()) {
-    found = index_.emplace(std::wstring(category), list_.categories.size()).first;
-    list_.categories.push_back(RecordedCategory{found->first, {}});
+  std::vector<RecordedCategory>& categories = list_.categories;
+  std::size_t found = index_.FindOrAdd(HashText(category), categories.size(), [&](std::size_t at) {
+    return categories[at].name == category;
+  });
+  if (found == HashIndex::kNone) {
+    found = categories.size();
+    categories.push_back(RecordedCategory{std::wstring(category), {}});
   }
-  return list_.categories[found->second].items.emplace_back();
+  return categories[found].items.emplace_back();
 }
 
 void ListRecorder::FileLink(LineNumber line, std::wstring_view category, const std::wstring& path,
@@ -59,12 +63,26 @@ void ListRecorder::Malformed(LineNumber line, MalformedLine kind) {
 }
 
 RecordedList ListRecorder::TakeList() {
-  std::sort(list_.categories.begin(), list_.categories.end(),
-            [](const RecordedCategory& a, const RecordedCategory& b) {
-              return CodeUnitLess()(a.name, b.name);
-            });
-  index_.clear();
-  return std::move(list_);
+  // The C library's sort, on pointers (names are unique, so its order is the only one), costs the
+  // exe no sorting code of its own.
+  std::vector<RecordedCategory*> order(list_.categories.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = &list_.categories[i];
+  // An empty vector may have no data, which qsort must not be given.
+  if (!order.empty()) {
+    std::qsort(order.data(), order.size(), sizeof(RecordedCategory*),
+               [](const void* a, const void* b) {
+                 const std::wstring& x = (*static_cast<RecordedCategory* const*>(a))->name;
+                 const std::wstring& y = (*static_cast<RecordedCategory* const*>(b))->name;
+                 return CodeUnitLess()(x, y) ? -1 : CodeUnitLess()(y, x) ? 1 : 0;
+               });
+  }
+  RecordedList list;
+  list.text = std::move(list_.text);
+  list.categories.reserve(order.size());
+  for (RecordedCategory* category : order) list.categories.push_back(std::move(*category));
+  list.tasks = std::move(list_.tasks);
+  list.malformed = std::move(list_.malformed);
+  return list;
 }
 
 }  // namespace corvane

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "checker/hash_index.h"
 #include "interpreter/entry_sink.h"
 #include "platform/console.h"
 
@@ -93,18 +93,12 @@ class ListRecorder final : public EntrySink {
 
   RecordedItem& NewItem(std::wstring_view category);
 
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::wstring_view name) const {
-      return std::hash<std::wstring_view>()(name);
-    }
-  };
-
   AnswerCapture answers_;
   std::string pending_answer_;
   RecordedList list_;
-  // Index of each custom category in list_.categories, in the order of first appearance.
-  std::unordered_map<std::wstring, std::size_t, NameHash, std::equal_to<>> index_;
+  // The custom categories by name, as positions in list_.categories (in the order of first
+  // appearance until TakeList sorts them).
+  HashIndex index_;
 };
 
 }  // namespace corvane

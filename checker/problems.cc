@@ -1,9 +1,9 @@
 #include "checker/problems.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "checker/concat.h"
+#include "checker/hash_index.h"
 #include "checker/visible_text.h"
 #include "platform/unicode.h"
 
@@ -16,18 +16,25 @@ constexpr std::size_t kMaxPath = 260;
 // The documented limit of an AppUserModelId.
 constexpr std::size_t kMaxAppIdLength = 128;
 
-std::string Quoted(std::wstring_view text) { return Concat({"\"", VisibleText(text), "\""}); }
-
 wchar_t FoldCase(wchar_t c) {
   // ASCII and Latin-1 letters: every character of a list is one of those.
   if ((c >= L'A' && c <= L'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
   return c;
 }
 
-std::wstring Folded(std::wstring_view text) {
-  std::wstring folded(text);
-  for (wchar_t& c : folded) c = FoldCase(c);
-  return folded;
+bool SameFolded(std::wstring_view a, std::wstring_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+  }
+  return true;
+}
+
+// FNV-1a over the folded code units: names that differ only in letter case hash alike.
+std::size_t FoldedHash(std::wstring_view text) {
+  std::size_t hash = 2166136261u;
+  for (const wchar_t c : text) hash = (hash ^ static_cast<std::size_t>(FoldCase(c))) * 16777619u;
+  return hash;
 }
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
@@ -48,18 +55,22 @@ class ProblemList {
  public:
   explicit ProblemList(const CheckOptions& options) : options_(options) {}
 
-  void Add(std::string_view id, LineNumber line, std::string message) {
-    const Rule* rule = FindRule(id);
-    for (const std::wstring& ignored : options_.ignored) {
-      if (Utf8FromWide(ignored) == id) return;
-    }
-    problems_.push_back(Problem{rule, line, std::move(message)});
-  }
+  // The message is the format with the pieces in it (concat.h).
+  void Add(std::string_view id, LineNumber line, std::string_view format,
+           std::initializer_list<Piece> pieces = {});
 
+  // Sorted by line, those of one line in the order they were found: counted by line, then
+  // placed, which takes one pass over them whatever their order.
   std::vector<Problem> Take() {
-    std::stable_sort(problems_.begin(), problems_.end(),
-                     [](const Problem& a, const Problem& b) { return a.line < b.line; });
-    return std::move(problems_);
+    LineNumber last = 0;
+    for (const Problem& problem : problems_) last = std::max(last, problem.line);
+    // The first place of each line's problems, after counting them one line ahead.
+    std::vector<std::size_t> place(last + 2, 0);
+    for (const Problem& problem : problems_) ++place[problem.line + 1];
+    for (std::size_t line = 1; line < place.size(); ++line) place[line] += place[line - 1];
+    std::vector<Problem> sorted(problems_.size());
+    for (Problem& problem : problems_) sorted[place[problem.line]++] = std::move(problem);
+    return sorted;
   }
 
  private:
@@ -67,32 +78,42 @@ class ProblemList {
   std::vector<Problem> problems_;
 };
 
+void ProblemList::Add(std::string_view id, LineNumber line, std::string_view format,
+                      std::initializer_list<Piece> pieces) {
+  for (const std::wstring& ignored : options_.ignored) {
+    if (Utf8FromWide(ignored) == id) return;
+  }
+  Problem& problem = problems_.emplace_back();
+  problem.rule = FindRule(id);
+  problem.line = line;
+  Append(problem.message, format, pieces);
+}
+
 // The rules about one field's text, wherever it stands.
 void CheckField(ProblemList& problems, LineNumber line, std::string_view what,
                 std::wstring_view text) {
   if (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back()))) {
     problems.Add(rule::kBlankAtEnd, line,
-                 Concat({"the ", what, " ", Quoted(text), " has a blank at its ",
-                         IsBlank(text.front()) ? "start" : "end",
-                         ", which stays part of it: fields are not trimmed"}));
+                 "the {} {} has a blank at its {}, which stays part of it: fields are not trimmed",
+                 {what, Piece::Quoted(text), IsBlank(text.front()) ? "start" : "end"});
   }
   const std::size_t nul = text.find(L'\0');
   if (nul != std::wstring_view::npos) {
     problems.Add(rule::kNulInField, line,
-                 Concat({"the ", what, " ", Quoted(text),
-                         " holds a NUL character: the Shell reads it only up to there, ",
-                         Quoted(text.substr(0, nul))}));
+                 "the {} {} holds a NUL character: the Shell reads it only up to there, {}",
+                 {what, Piece::Quoted(text), Piece::Quoted(text.substr(0, nul))});
   }
   if (std::any_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0x80; })) {
     std::string bytes;
     for (wchar_t c : text) bytes.push_back(static_cast<char>(c));
     const std::wstring decoded = WideFromUtf8(bytes);
-    std::string message = Concat({"bytes of 0x80 and above in the ", what, ": the Shell shows ",
-                                  Quoted(text), ", one character per byte"});
+    std::string message =
+        Concat("bytes of 0x80 and above in the {}: the Shell shows {}, one character per byte",
+               {what, Piece::Quoted(text)});
     if (decoded.find(L'\xFFFD') == std::wstring::npos) {
-      Append(message, {"; read as UTF-8 they would be ", Quoted(decoded)});
+      Append(message, "; read as UTF-8 they would be {}", {Piece::Quoted(decoded)});
     }
-    problems.Add(rule::kHighBytes, line, std::move(message));
+    problems.Add(rule::kHighBytes, line, "{}", {message});
   }
 }
 
@@ -101,87 +122,82 @@ void CheckLink(ProblemList& problems, const RecordedItem& item) {
   CheckField(problems, item.line, "arguments", item.arguments);
   CheckField(problems, item.line, "title", item.title);
   // A quoted path has a problem of its own; whether it is absolute is judged without the quotes.
+  // IsAbsolutePath looks at three characters at most.
   const bool quoted = item.path.find(L'"') != std::wstring::npos;
-  std::wstring unquoted;
-  if (quoted) {
-    unquoted.assign(item.path);
-    std::erase(unquoted, L'"');
+  wchar_t unquoted[3];
+  std::size_t kept = 0;
+  for (const wchar_t c : item.path) {
+    if (kept == std::size(unquoted)) break;
+    if (c != L'"') unquoted[kept++] = c;
   }
-  if (!IsAbsolutePath(quoted ? std::wstring_view(unquoted) : std::wstring_view(item.path))) {
+  if (!IsAbsolutePath(std::wstring_view(unquoted, kept))) {
     problems.Add(rule::kRelativePath, item.line,
-                 Concat({"the path ", Quoted(item.path),
-                         " is not absolute: the Shell resolves it when the link is made, against "
-                         "the folder the installer runs in or the search path"}));
+                 "the path {} is not absolute: the Shell resolves it when the link is made, "
+                 "against the folder the installer runs in or the search path",
+                 {Piece::Quoted(item.path)});
   }
   if (quoted) {
     problems.Add(rule::kQuoteInPath, item.line,
-                 Concat({"the path ", Quoted(item.path),
-                         " holds a \": the link keeps no target (fields need no quotes)"}));
+                 "the path {} holds a \": the link keeps no target (fields need no quotes)",
+                 {Piece::Quoted(item.path)});
   }
   if (item.path.size() >= kMaxPath) {
     problems.Add(rule::kLongPath, item.line,
-                 Concat({"the path is ", Decimal(item.path.size()),
-                         " characters long: from 260 on the link keeps no target"}));
+                 "the path is {} characters long: from 260 on the link keeps no target",
+                 {Piece::Number(item.path.size())});
   }
 }
 
 void CheckDuplicates(ProblemList& problems, const std::vector<RecordedItem>& items,
                      std::string_view where) {
-  struct LinkHash {
-    // FNV-1a over the code units of the three fields, with a separator between them: cheaper
-    // than hashing their bytes, and every line of a large list passes here.
-    std::size_t operator()(const RecordedItem* item) const {
-      std::size_t hash = 2166136261u;
-      for (const std::wstring_view field : {item->path, item->arguments, item->title}) {
-        for (const wchar_t unit : field) hash = (hash ^ static_cast<std::size_t>(unit)) * 16777619u;
-        hash = (hash ^ 0x10000u) * 16777619u;
-      }
-      return hash;
-    }
-  };
-  struct LinkEqual {
-    bool operator()(const RecordedItem* a, const RecordedItem* b) const {
-      return a->path == b->path && a->arguments == b->arguments && a->title == b->title;
-    }
-  };
-  std::unordered_map<const RecordedItem*, LineNumber, LinkHash, LinkEqual> first_lines;
-  for (const RecordedItem& item : items) {
+  HashIndex first_seen;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const RecordedItem& item = items[i];
     if (item.separator) continue;
-    const auto [found, inserted] = first_lines.emplace(&item, item.line);
-    if (!inserted) {
+    const std::size_t hash = HashText(item.title, HashText(item.arguments, HashText(item.path)));
+    const std::size_t first = first_seen.FindOrAdd(hash, i, [&](std::size_t seen) {
+      const RecordedItem& other = items[seen];
+      return other.path == item.path && other.arguments == item.arguments &&
+             other.title == item.title;
+    });
+    if (first != HashIndex::kNone) {
       problems.Add(rule::kDuplicateLink, item.line,
-                   Concat({"the same link as line ", Decimal(found->second), " in ", where,
-                           ": it shows twice"}));
+                   "the same link as line {} in {}: it shows twice",
+                   {Piece::Number(items[first].line), where});
     }
   }
 }
 
 void CheckCategoryNames(ProblemList& problems, const std::vector<RecordedCategory>& categories) {
-  std::unordered_map<std::wstring, const RecordedCategory*> by_folded_name;
-  for (const RecordedCategory& category : categories) {
+  HashIndex by_folded_name;
+  for (std::size_t at = 0; at < categories.size(); ++at) {
+    const RecordedCategory& category = categories[at];
     const LineNumber line = category.items.front().line;
     CheckField(problems, line, "category name", category.name);
-    const std::wstring folded = Folded(category.name);
-    if (folded == L"tasks") {
+    if (SameFolded(category.name, L"tasks")) {
       problems.Add(rule::kTasksName, line,
-                   Concat({"the custom category ", Quoted(category.name),
-                           " shows as a second Tasks header; the user tasks are the category -"}));
+                   "the custom category {} shows as a second Tasks header; the user tasks are the "
+                   "category -",
+                   {Piece::Quoted(category.name)});
     }
     if (category.name.front() == L'@') {
       problems.Add(rule::kAtName, line,
-                   Concat({"the category name ", Quoted(category.name),
-                           " begins with @: the Shell reads it as an indirect string "
-                           "(@file,-id), not as the name to show"}));
+                   "the category name {} begins with @: the Shell reads it as an indirect string "
+                   "(@file,-id), not as the name to show",
+                   {Piece::Quoted(category.name)});
     }
-    const auto [found, inserted] = by_folded_name.emplace(folded, &category);
-    if (!inserted) {
+    const std::size_t first = by_folded_name.FindOrAdd(
+        FoldedHash(category.name), at,
+        [&](std::size_t seen) { return SameFolded(categories[seen].name, category.name); });
+    if (first != HashIndex::kNone) {
       // Reported at whichever of the two comes later in the file.
-      const RecordedCategory& other = *found->second;
+      const RecordedCategory& other = categories[first];
       const LineNumber other_line = other.items.front().line;
       problems.Add(rule::kCaseOnly, line > other_line ? line : other_line,
-                   Concat({"the categories ", Quoted(other.name), " (line ", Decimal(other_line),
-                           ") and ", Quoted(category.name), " (line ", Decimal(line),
-                           ") differ only in letter case: they are two categories"}));
+                   "the categories {} (line {}) and {} (line {}) differ only in letter case: they "
+                   "are two categories",
+                   {Piece::Quoted(other.name), Piece::Number(other_line),
+                    Piece::Quoted(category.name), Piece::Number(line)});
     }
   }
 }
@@ -190,14 +206,17 @@ void CheckCategoryNames(ProblemList& problems, const std::vector<RecordedCategor
 // the bottom; a separator shows only if a link that shows follows it in its category.
 void MarkSlots(ProblemList& problems, std::vector<RecordedCategory>& categories,
                std::size_t slots) {
+  // The message names the first few that are cut, and counts the rest.
+  constexpr std::size_t kNamed = 10;
+  const RecordedItem* named[kNamed];
+  std::size_t cut = 0;
   std::size_t links = 0;
-  std::vector<const RecordedItem*> cut;
   for (RecordedCategory& category : categories) {
     for (RecordedItem& item : category.items) {
       if (item.separator) continue;
       item.shown = links < slots;
       ++links;
-      if (!item.shown) cut.push_back(&item);
+      if (!item.shown && cut++ < kNamed) named[cut - 1] = &item;
     }
     bool link_follows = false;
     for (auto item = category.items.rbegin(); item != category.items.rend(); ++item) {
@@ -208,23 +227,23 @@ void MarkSlots(ProblemList& problems, std::vector<RecordedCategory>& categories,
       }
     }
   }
-  if (cut.empty()) return;
-  std::string message = Concat({Decimal(links), " destinations in the custom categories, and the ",
-                                "menu shows ", Decimal(slots), ": cut are"});
-  constexpr std::size_t kNamed = 10;
-  for (std::size_t i = 0; i < cut.size() && i < kNamed; ++i) {
-    Append(message,
-           {i == 0 ? " " : ", ", Quoted(cut[i]->title), " (line ", Decimal(cut[i]->line), ")"});
+  if (cut == 0) return;
+  std::string message =
+      Concat("{} destinations in the custom categories, and the menu shows {}: cut are",
+             {Piece::Number(links), Piece::Number(slots)});
+  for (std::size_t i = 0; i < cut && i < kNamed; ++i) {
+    Append(message, "{}{} (line {})",
+           {i == 0 ? " " : ", ", Piece::Quoted(named[i]->title), Piece::Number(named[i]->line)});
   }
-  if (cut.size() > kNamed) Append(message, {" and ", Decimal(cut.size() - kNamed), " more"});
+  if (cut > kNamed) Append(message, " and {} more", {Piece::Number(cut - kNamed)});
   message +=
       "; categories are committed in name order, so name the most important one to sort first";
-  problems.Add(rule::kSlots, cut.front()->line, std::move(message));
+  problems.Add(rule::kSlots, named[0]->line, "{}", {message});
 }
 
 bool SameRemovedLink(const RecordedItem& item, const RemovedLink& removed) {
-  return Folded(item.path) == Folded(removed.path) && item.arguments == removed.arguments &&
-         Folded(item.title) == Folded(removed.title);
+  return SameFolded(item.path, removed.path) && item.arguments == removed.arguments &&
+         SameFolded(item.title, removed.title);
 }
 
 void CheckRemoved(ProblemList& problems, const std::vector<RecordedCategory>& categories,
@@ -235,9 +254,9 @@ void CheckRemoved(ProblemList& problems, const std::vector<RecordedCategory>& ca
       for (const RemovedLink& link : removed) {
         if (!SameRemovedLink(item, link)) continue;
         problems.Add(rule::kRemoved, item.line,
-                     Concat({"the user removed the link ", Quoted(item.title),
-                             " from the jump list: the Shell refuses the whole category ",
-                             Quoted(category.name), " while the list holds it"}));
+                     "the user removed the link {} from the jump list: the Shell refuses the whole "
+                     "category {} while the list holds it",
+                     {Piece::Quoted(item.title), Piece::Quoted(category.name)});
         break;
       }
     }
@@ -276,22 +295,22 @@ std::vector<Problem> FindProblems(ReadList& read, const CheckOptions& options,
   if (options.has_app_id) {
     if (options.app_id.size() > kMaxAppIdLength) {
       problems.Add(rule::kAppIdLength, 0,
-                   Concat({"the AppUserModelId is ", Decimal(options.app_id.size()),
-                           " characters long; Windows takes 128 at most"}));
+                   "the AppUserModelId is {} characters long; Windows takes 128 at most",
+                   {Piece::Number(options.app_id.size())});
     }
     if (options.app_id.find(L' ') != std::wstring::npos) {
       problems.Add(rule::kAppIdSpace, 0,
-                   Concat({"the AppUserModelId ", Quoted(options.app_id),
-                           " contains a space, which Windows does not allow in one"}));
+                   "the AppUserModelId {} contains a space, which Windows does not allow in one",
+                   {Piece::Quoted(options.app_id)});
     }
   }
   RecordedList& list = read.list;
   if (const char* kind = Utf16Kind(read.head)) {
     // Every line of it is malformed for the same reason: one problem says it all.
     problems.Add(rule::kUtf16, 1,
-                 Concat({"the list is UTF-16 (", kind,
-                         "): corvane reads bytes, answers every line as malformed, and commits an "
-                         "empty list, which wipes the stored one"}));
+                 "the list is UTF-16 ({}): corvane reads bytes, answers every line as malformed, "
+                 "and commits an empty list, which wipes the stored one",
+                 {kind});
     return problems.Take();
   }
   if (read.head.starts_with("\xEF\xBB\xBF")) {
@@ -300,36 +319,31 @@ std::vector<Problem> FindProblems(ReadList& read, const CheckOptions& options,
                  "an unknown command and drops it");
   }
   for (const RecordedMalformed& malformed : list.malformed) {
-    std::string message = Concat({"corvane answers \"", FirstLineOf(malformed.answer), "\""});
-    switch (malformed.kind) {
-      case MalformedLine::kUnknownCommand:
-        message += ": no command word (item, separator, exit) in lower case at the line's start";
-        break;
-      case MalformedLine::kItemFieldCount:
-        message +=
-            ": an item needs four non-empty fields, and empty fields vanish (so an empty "
-            "arguments field makes one too few)";
-        break;
-      case MalformedLine::kSeparatorWithoutName:
-        message += ": a separator needs a category name";
-        break;
-    }
-    message += "; the line is dropped";
-    problems.Add(rule::kMalformed, malformed.line, std::move(message));
+    // Why, in the order of MalformedLine.
+    static constexpr std::string_view kWhy[] = {
+        "no command word (item, separator, exit) in lower case at the line's start",
+        "an item needs four non-empty fields, and empty fields vanish (so an empty arguments "
+        "field makes one too few)",
+        "a separator needs a category name",
+    };
+    problems.Add(rule::kMalformed, malformed.line,
+                 "corvane answers \"{}\": {}; the line is dropped",
+                 {FirstLineOf(malformed.answer), kWhy[static_cast<std::size_t>(malformed.kind)]});
   }
   CheckCategoryNames(problems, list.categories);
   for (const RecordedCategory& category : list.categories) {
     for (const RecordedItem& item : category.items) {
       if (item.separator) {
         problems.Add(rule::kSeparatorInCategory, item.line,
-                     Concat({"a separator in the custom category ", Quoted(category.name),
-                             ": separators are documented for the tasks only, and libraries that "
-                             "set jump lists refuse them elsewhere"}));
+                     "a separator in the custom category {}: separators are documented for the "
+                     "tasks only, and libraries that set jump lists refuse them elsewhere",
+                     {Piece::Quoted(category.name)});
       } else {
         CheckLink(problems, item);
       }
     }
-    CheckDuplicates(problems, category.items, Concat({"the category ", Quoted(category.name)}));
+    CheckDuplicates(problems, category.items,
+                    Concat("the category {}", {Piece::Quoted(category.name)}));
   }
   for (const RecordedItem& item : list.tasks) {
     if (!item.separator) CheckLink(problems, item);
@@ -339,10 +353,9 @@ std::vector<Problem> FindProblems(ReadList& read, const CheckOptions& options,
   CheckRemoved(problems, list.categories, removed);
   if (read.lines_after_exit > 0) {
     const bool one = read.lines_after_exit == 1;
-    problems.Add(
-        rule::kAfterExit, read.exit_line + 1,
-        Concat({Decimal(read.lines_after_exit), one ? " line" : " lines", " after exit (line ",
-                Decimal(read.exit_line), ") ", one ? "is" : "are", " ignored"}));
+    problems.Add(rule::kAfterExit, read.exit_line + 1, "{}{} after exit (line {}) {} ignored",
+                 {Piece::Number(read.lines_after_exit), one ? " line" : " lines",
+                  Piece::Number(read.exit_line), one ? "is" : "are"});
   }
   if (list.categories.empty() && list.tasks.empty()) {
     problems.Add(rule::kEmptyList, 0,

@@ -35,41 +35,41 @@ bool ReadLink(IObjectArray& removed, UINT index, RemovedLink& link) {
   return true;
 }
 
-}  // namespace
-
-bool QueryRemovedDestinations(const std::wstring& app_id, std::vector<RemovedLink>& links,
-                              std::string& error) {
+// What went wrong, or null.
+const char* ReadRemovedDestinations(const std::wstring& app_id, std::vector<RemovedLink>& links) {
   const ComApartment apartment;
-  if (!apartment.entered()) {
-    error = "--removed: COM could not be started";
-    return false;
-  }
+  if (!apartment.entered()) return "--removed: COM could not be started";
   ComPtr<ICustomDestinationList> list;
   if (FAILED(CreateInstanceOf(CLSID_DestinationList, CLSCTX_INPROC_SERVER, list))) {
-    error = "--removed: the Shell's destination list could not be created";
-    return false;
+    return "--removed: the Shell's destination list could not be created";
   }
   if (FAILED(list->SetAppID(app_id.c_str()))) {
-    error = "--removed: the Shell refused the AppUserModelId";
-    return false;
+    return "--removed: the Shell refused the AppUserModelId";
   }
   ComPtr<IObjectArray> removed;
   const auto [iid, slot] = removed.put_typed();
   if (FAILED(list->GetRemovedDestinations(iid, slot))) {
-    error = "--removed: the Shell did not give the removed destinations";
-    return false;
+    return "--removed: the Shell did not give the removed destinations";
   }
   UINT count = 0;
   if (FAILED(removed->GetCount(&count))) {
-    error = "--removed: the Shell did not count the removed destinations";
-    return false;
+    return "--removed: the Shell did not count the removed destinations";
   }
   for (UINT i = 0; i < count; ++i) {
     RemovedLink link;
     // An entry that is no readable link (a removed item, not a link) cannot match a line.
     if (ReadLink(*removed.get(), i, link)) links.push_back(std::move(link));
   }
-  return true;
+  return nullptr;
+}
+
+}  // namespace
+
+bool QueryRemovedDestinations(const std::wstring& app_id, std::vector<RemovedLink>& links,
+                              std::string& error) {
+  const char* failure = ReadRemovedDestinations(app_id, links);
+  if (failure) error = failure;
+  return !failure;
 }
 
 }  // namespace corvane

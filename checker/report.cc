@@ -10,14 +10,8 @@ namespace corvane {
 
 namespace {
 
-// Lines go out unflushed, a list's report at once; WriteReport flushes at the end.
-void Put(TextOutput& output, std::string_view line) {
-  output.Write(line);
-  output.Write("\n");
-}
-
-// The list's lines, built in one buffer that goes out a block at a time: a large list's report
-// then costs no allocation per entry.
+// The report's lines, built in one buffer that goes out a block at a time: a large list's report
+// then costs no allocation per entry. WriteReport flushes at the end.
 class ListLines {
  public:
   explicit ListLines(TextOutput& output) : output_(output) {}
@@ -32,7 +26,7 @@ class ListLines {
   // Text of the list, quoted, as the Shell keeps it and through the visible rule.
   ListLines& Quote(std::wstring_view field) {
     text_.push_back('"');
-    AppendVisibleText(ShellText(field), text_);
+    AppendShellText(field, text_);
     text_.push_back('"');
     return *this;
   }
@@ -49,6 +43,11 @@ class ListLines {
   TextOutput& output_;
   std::string text_;
 };
+
+// "1 error", "2 warnings".
+void CountOf(ListLines& lines, std::size_t count, std::string_view what) {
+  lines << Decimal(count) << " " << what << (count == 1 ? "" : "s");
+}
 
 // ---- text ----
 
@@ -67,37 +66,38 @@ void WriteItemText(const RecordedItem& item, ListLines& lines) {
 }
 
 void WriteText(const Report& report, TextOutput& output) {
-  {
-    ListLines lines(output);
-    lines << report.file << ": the list as corvane will commit it";
-    lines.EndLine();
-    for (const RecordedCategory& category : report.list.categories) {
-      lines << "category ";
-      lines.Quote(category.name).EndLine();
-      for (const RecordedItem& item : category.items) WriteItemText(item, lines);
-    }
-    if (!report.list.tasks.empty()) {
-      lines << "tasks";
-      lines.EndLine();
-      for (const RecordedItem& item : report.list.tasks) WriteItemText(item, lines);
-    }
+  ListLines lines(output);
+  lines << report.file << ": the list as corvane will commit it";
+  lines.EndLine();
+  for (const RecordedCategory& category : report.list.categories) {
+    lines << "category ";
+    lines.Quote(category.name).EndLine();
+    for (const RecordedItem& item : category.items) WriteItemText(item, lines);
   }
-  if (report.list.categories.empty() && report.list.tasks.empty()) Put(output, "(empty)");
+  if (!report.list.tasks.empty()) {
+    lines << "tasks";
+    lines.EndLine();
+    for (const RecordedItem& item : report.list.tasks) WriteItemText(item, lines);
+  }
+  if (report.list.categories.empty() && report.list.tasks.empty()) {
+    lines << "(empty)";
+    lines.EndLine();
+  }
   std::array<std::size_t, 3> counts{};
   for (const Problem& problem : report.problems) {
     ++counts[static_cast<std::size_t>(problem.rule->severity)];
-    std::string line = report.file + ":";
-    if (problem.line != 0) line += std::to_string(problem.line) + ":";
-    line += " ";
-    line += SeverityName(problem.rule->severity);
-    line += ": " + problem.message + " [" + std::string(problem.rule->id) + "]";
-    Put(output, line);
+    lines << report.file << ":";
+    if (problem.line != 0) lines << Decimal(problem.line) << ":";
+    lines << " " << SeverityName(problem.rule->severity) << ": " << problem.message << " ["
+          << problem.rule->id << "]";
+    lines.EndLine();
   }
-  const auto count = [](std::size_t n, const char* what) {
-    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
-  };
-  Put(output, count(counts[2], "error") + ", " + count(counts[1], "warning") + ", " +
-                  count(counts[0], "note"));
+  CountOf(lines, counts[2], "error");
+  lines << ", ";
+  CountOf(lines, counts[1], "warning");
+  lines << ", ";
+  CountOf(lines, counts[0], "note");
+  lines.EndLine();
 }
 
 // ---- json ----
@@ -130,27 +130,22 @@ void WriteJson(const Report& report, TextOutput& output) {
     json.Null();
   }
   json.Member("slots", report.options.slots);
-  json.Key("list");
-  json.BeginObject();
-  json.Key("categories");
-  json.BeginArray();
+  json.BeginObject("list");
+  json.BeginArray("categories");
   for (const RecordedCategory& category : report.list.categories) {
     json.BeginObject();
     json.VisibleMember("name", ShellText(category.name));
-    json.Key("items");
-    json.BeginArray();
+    json.BeginArray("items");
     for (const RecordedItem& item : category.items) WriteItemJson(json, item);
     json.EndArray();
     json.EndObject();
   }
   json.EndArray();
-  json.Key("tasks");
-  json.BeginArray();
+  json.BeginArray("tasks");
   for (const RecordedItem& item : report.list.tasks) WriteItemJson(json, item);
   json.EndArray();
   json.EndObject();
-  json.Key("problems");
-  json.BeginArray();
+  json.BeginArray("problems");
   for (const Problem& problem : report.problems) {
     json.BeginObject();
     json.Member("rule", problem.rule->id);
@@ -172,39 +167,38 @@ void WriteJson(const Report& report, TextOutput& output) {
 // ---- github ----
 
 // Workflow commands take %, CR and LF escaped in the message, and also : and , in a property.
-std::string GithubEscape(std::string_view text, bool property) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '%') {
-      out += "%25";
-    } else if (c == '\r') {
-      out += "%0D";
-    } else if (c == '\n') {
-      out += "%0A";
-    } else if (property && c == ':') {
-      out += "%3A";
-    } else if (property && c == ',') {
-      out += "%2C";
-    } else {
-      out.push_back(c);
+void GithubEscaped(ListLines& lines, std::string_view text, bool property) {
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::string_view escape;
+    switch (text[i]) {
+      case '%':
+        escape = "%25";
+        break;
+      case '\r':
+        escape = "%0D";
+        break;
+      case '\n':
+        escape = "%0A";
+        break;
+      case ':':
+        if (property) escape = "%3A";
+        break;
+      case ',':
+        if (property) escape = "%2C";
+        break;
     }
+    if (escape.empty()) continue;
+    lines << text.substr(plain, i - plain) << escape;
+    plain = i + 1;
   }
-  return out;
+  lines << text.substr(plain);
 }
 
-std::string_view GithubCommand(Severity severity) {
-  switch (severity) {
-    case Severity::kNote:
-      return "notice";
-    case Severity::kWarning:
-      return "warning";
-    case Severity::kError:
-      return "error";
-  }
-  return "error";
-}
+constexpr std::array<std::string_view, 3> kGithubCommands = {"notice", "warning", "error"};
 
 void WriteGithub(const Report& report, TextOutput& output) {
+  ListLines lines(output);
   std::array<std::size_t, 3> written{};
   std::array<std::size_t, 3> left_out{};
   for (const Problem& problem : report.problems) {
@@ -214,29 +208,35 @@ void WriteGithub(const Report& report, TextOutput& output) {
       continue;
     }
     ++written[kind];
-    std::string line = "::" + std::string(GithubCommand(problem.rule->severity)) +
-                       " file=" + GithubEscape(report.file, true);
-    if (problem.line != 0) line += ",line=" + std::to_string(problem.line);
-    line += ",title=" + GithubEscape(problem.rule->id, true) +
-            "::" + GithubEscape(problem.message, false);
-    Put(output, line);
+    lines << "::" << kGithubCommands[kind] << " file=";
+    GithubEscaped(lines, report.file, true);
+    if (problem.line != 0) lines << ",line=" << Decimal(problem.line);
+    lines << ",title=";
+    GithubEscaped(lines, problem.rule->id, true);
+    lines << "::";
+    GithubEscaped(lines, problem.message, false);
+    lines.EndLine();
   }
   const std::size_t total = left_out[0] + left_out[1] + left_out[2];
   if (total == 0) return;
-  std::string summary = std::to_string(total) + " more not shown (GitHub keeps " +
-                        std::to_string(kGithubAnnotationsPerKind) +
-                        " of a kind per step): " + std::to_string(left_out[2]) + " errors, " +
-                        std::to_string(left_out[1]) + " warnings, " + std::to_string(left_out[0]) +
-                        " notes; corvane-check without --format github lists them all";
+  const std::string summary = Concat(
+      "{} more not shown (GitHub keeps {} of a kind per step): {} errors, {} warnings, {} notes; "
+      "corvane-check without --format github lists them all",
+      {Piece::Number(total), Piece::Number(kGithubAnnotationsPerKind), Piece::Number(left_out[2]),
+       Piece::Number(left_out[1]), Piece::Number(left_out[0])});
   // Under a kind that still has room, so that GitHub shows it; else as a plain log line.
-  for (const Severity kind : {Severity::kNote, Severity::kWarning, Severity::kError}) {
-    if (written[static_cast<std::size_t>(kind)] < kGithubAnnotationsPerKind) {
-      Put(output, "::" + std::string(GithubCommand(kind)) + " file=" +
-                      GithubEscape(report.file, true) + "::" + GithubEscape(summary, false));
+  for (std::size_t kind = 0; kind < kGithubCommands.size(); ++kind) {
+    if (written[kind] < kGithubAnnotationsPerKind) {
+      lines << "::" << kGithubCommands[kind] << " file=";
+      GithubEscaped(lines, report.file, true);
+      lines << "::";
+      GithubEscaped(lines, summary, false);
+      lines.EndLine();
       return;
     }
   }
-  Put(output, summary);
+  lines << summary;
+  lines.EndLine();
 }
 
 // ---- sarif ----
@@ -271,30 +271,23 @@ void WriteSarif(const Report& report, TextOutput& output) {
   json.BeginObject();
   json.Member("$schema", "https://json.schemastore.org/sarif-2.1.0.json");
   json.Member("version", "2.1.0");
-  json.Key("runs");
-  json.BeginArray();
+  json.BeginArray("runs");
   json.BeginObject();
-  json.Key("tool");
-  json.BeginObject();
-  json.Key("driver");
-  json.BeginObject();
+  json.BeginObject("tool");
+  json.BeginObject("driver");
   json.Member("name", "corvane-check");
   json.Member("version", CORVANE_VERSION);
-  json.Key("rules");
-  json.BeginArray();
+  json.BeginArray("rules");
   for (const Rule& rule : AllRules()) {
     json.BeginObject();
     json.Member("id", rule.id);
-    json.Key("shortDescription");
-    json.BeginObject();
+    json.BeginObject("shortDescription");
     json.Member("text", rule.summary);
     json.EndObject();
-    json.Key("help");
-    json.BeginObject();
+    json.BeginObject("help");
     json.Member("text", rule.fix);
     json.EndObject();
-    json.Key("defaultConfiguration");
-    json.BeginObject();
+    json.BeginObject("defaultConfiguration");
     json.Member("level", SeverityName(rule.severity));
     json.EndObject();
     json.EndObject();
@@ -302,30 +295,24 @@ void WriteSarif(const Report& report, TextOutput& output) {
   json.EndArray();
   json.EndObject();
   json.EndObject();
-  json.Key("results");
-  json.BeginArray();
+  json.BeginArray("results");
   const std::string uri = ArtifactUri(report.file);
   for (const Problem& problem : report.problems) {
     json.BeginObject();
     json.Member("ruleId", problem.rule->id);
     json.Member("ruleIndex", static_cast<std::size_t>(problem.rule - AllRules().data()));
     json.Member("level", SeverityName(problem.rule->severity));
-    json.Key("message");
-    json.BeginObject();
+    json.BeginObject("message");
     json.Member("text", problem.message);
     json.EndObject();
-    json.Key("locations");
-    json.BeginArray();
+    json.BeginArray("locations");
     json.BeginObject();
-    json.Key("physicalLocation");
-    json.BeginObject();
-    json.Key("artifactLocation");
-    json.BeginObject();
+    json.BeginObject("physicalLocation");
+    json.BeginObject("artifactLocation");
     json.Member("uri", uri);
     json.EndObject();
     if (problem.line != 0) {
-      json.Key("region");
-      json.BeginObject();
+      json.BeginObject("region");
       json.Member("startLine", problem.line);
       json.EndObject();
     }

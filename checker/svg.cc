@@ -42,15 +42,16 @@ void AppendEscaped(std::string& out, std::string_view text) {
 }
 
 // Coordinates are never negative.
-Decimal At(int coordinate) { return Decimal(static_cast<std::size_t>(coordinate)); }
+Piece At(int coordinate) { return Piece::Number(static_cast<std::size_t>(coordinate)); }
 
 class Drawing {
  public:
-  void Header(std::string_view name) {
+  // `suffix` needs no escape.
+  void Header(std::string_view name, std::string_view suffix) {
     y_ += kHeaderHeight;
-    Append(body_, {"<text class=\"header\" x=\"", At(kMargin), "\" y=\"", At(y_ - 9), "\">"});
+    Append(body_, "<text class=\"header\" x=\"{}\" y=\"{}\">", {At(kMargin), At(y_ - 9)});
     AppendEscaped(body_, name);
-    body_ += "</text>\n";
+    Append(body_, "{}</text>\n", {suffix});
   }
 
   void Item(const RecordedItem& item) {
@@ -58,26 +59,26 @@ class Drawing {
     if (item.separator) {
       y_ += kSeparatorHeight;
       const int line_y = y_ - kSeparatorHeight / 2;
-      Append(body_,
-             {"<line class=\"separator", cut, "\" x1=\"", At(kMargin), "\" y1=\"", At(line_y),
-              "\" x2=\"", At(kWidth - kMargin), "\" y2=\"", At(line_y), "\"/>\n"});
+      Append(body_, "<line class=\"separator{}\" x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\"/>\n",
+             {cut, At(kMargin), At(line_y), At(kWidth - kMargin), At(line_y)});
       return;
     }
     y_ += kRowHeight;
-    Append(body_, {"<g class=\"link", cut, "\"><rect class=\"icon\" x=\"", At(kMargin + 4),
-                   "\" y=\"", At(y_ - 21), "\" width=\"14\" height=\"14\" rx=\"2\"/><text x=\"",
-                   At(kMargin + 28), "\" y=\"", At(y_ - 9), "\">"});
+    Append(body_,
+           "<g class=\"link{}\"><rect class=\"icon\" x=\"{}\" y=\"{}\" width=\"14\" height=\"14\" "
+           "rx=\"2\"/><text x=\"{}\" y=\"{}\">",
+           {cut, At(kMargin + 4), At(y_ - 21), At(kMargin + 28), At(y_ - 9)});
     AppendVisible(item.title);
     body_ += "</text>";
     if (!item.shown) {
-      Append(body_, {"<line class=\"strike\" x1=\"", At(kMargin + 24), "\" y1=\"", At(y_ - 14),
-                     "\" x2=\"", At(kWidth - kMargin), "\" y2=\"", At(y_ - 14), "\"/>"});
+      Append(body_, "<line class=\"strike\" x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\"/>",
+             {At(kMargin + 24), At(y_ - 14), At(kWidth - kMargin), At(y_ - 14)});
     }
-    Append(body_, {"<title>line ", Decimal(item.line), ": "});
+    Append(body_, "<title>line {}: ", {Piece::Number(item.line)});
     AppendVisible(item.path);
     body_ += " ";
     AppendVisible(item.arguments);
-    Append(body_, {item.shown ? "" : " (cut: beyond the slots)", "</title></g>\n"});
+    Append(body_, "{}</title></g>\n", {item.shown ? "" : " (cut: beyond the slots)"});
   }
 
   std::string Finish(const Report& report) {
@@ -96,71 +97,33 @@ class Drawing {
     }
     const int footer_top = y_ + 10;
     const int height = footer_top + kFooterHeight;
-    std::string svg =
-        Concat({"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"",
-                At(kWidth),
-                "\" height=\"",
-                At(height),
-                "\" viewBox=\"0 0 ",
-                At(kWidth),
-                " ",
-                At(height),
-                "\">\n"
-                "<style>\n"
-                "text { font-family: 'Segoe UI', 'DejaVu Sans', sans-serif; font-size: 13px; fill: "
-                "#f2f2f2; }\n"
-                ".header { font-size: 12px; font-weight: bold; fill: #a0a0a0; }\n"
-                ".icon { fill: #5b9bd5; }\n"
-                ".separator { stroke: #5a5a5a; stroke-width: 1; }\n"
-                ".strike { stroke: #e06c6c; stroke-width: 1.5; }\n"
-                ".cut { opacity: 0.45; }\n"
-                ".footer { font-size: 11px; fill: #b8b8b8; }\n"
-                "</style>\n"
-                "<rect width=\"100%\" height=\"100%\" fill=\"#2b2b2b\"/>\n",
-                body_,
-                "<line class=\"separator\" x1=\"0\" y1=\"",
-                At(footer_top),
-                "\" x2=\"",
-                At(kWidth),
-                "\" y2=\"",
-                At(footer_top),
-                "\"/>\n<text class=\"footer\" x=\"",
-                At(kMargin),
-                "\" y=\"",
-                At(footer_top + 17),
-                "\">"});
+    std::string svg = Concat(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+        "width=\"{}\" height=\"{}\" viewBox=\"0 0 {} {}\">\n<style>\ntext { font-family: 'Segoe "
+        "UI', 'DejaVu Sans', sans-serif; font-size: 13px; fill: #f2f2f2; }\n.header { font-size: "
+        "12px; font-weight: bold; fill: #a0a0a0; }\n.icon { fill: #5b9bd5; }\n.separator { stroke: "
+        "#5a5a5a; stroke-width: 1; }\n.strike { stroke: #e06c6c; stroke-width: 1.5; }\n.cut { "
+        "opacity: 0.45; }\n.footer { font-size: 11px; fill: #b8b8b8; }\n</style>\n<rect "
+        "width=\"100%\" height=\"100%\" fill=\"#2b2b2b\"/>\n{}<line class=\"separator\" x1=\"0\" "
+        "y1=\"{}\" x2=\"{}\" y2=\"{}\"/>\n<text class=\"footer\" x=\"{}\" y=\"{}\">",
+        {At(kWidth), At(height), At(kWidth), At(height), body_, At(footer_top), At(kWidth),
+         At(footer_top), At(kMargin), At(footer_top + 17)});
     AppendEscaped(svg, report.file);
-    Append(svg, {"</text>\n<text class=\"footer\" x=\"",
-                 At(kMargin),
-                 "\" y=\"",
-                 At(footer_top + 34),
-                 "\">",
-                 Decimal(shown),
-                 " of ",
-                 Decimal(links),
-                 " destinations shown (",
-                 Decimal(report.options.slots),
-                 " slots), ",
-                 Decimal(report.list.tasks.size()),
-                 " task entries</text>\n<text class=\"footer\" x=\"",
-                 At(kMargin),
-                 "\" y=\"",
-                 At(footer_top + 51),
-                 "\">",
-                 Decimal(counts[2]),
-                 " errors, ",
-                 Decimal(counts[1]),
-                 " warnings, ",
-                 Decimal(counts[0]),
-                 " notes</text>\n</svg>\n"});
+    Append(svg,
+           "</text>\n<text class=\"footer\" x=\"{}\" y=\"{}\">{} of {} destinations shown ({} "
+           "slots), {} task entries</text>\n<text class=\"footer\" x=\"{}\" y=\"{}\">{} errors, {} "
+           "warnings, {} notes</text>\n</svg>\n",
+           {At(kMargin), At(footer_top + 34), Piece::Number(shown), Piece::Number(links),
+            Piece::Number(report.options.slots), Piece::Number(report.list.tasks.size()),
+            At(kMargin), At(footer_top + 51), Piece::Number(counts[2]), Piece::Number(counts[1]),
+            Piece::Number(counts[0])});
     return svg;
   }
 
  private:
   void AppendVisible(std::wstring_view field) {
     scratch_.clear();
-    AppendVisibleText(ShellText(field), scratch_);
+    AppendShellText(field, scratch_);
     AppendEscaped(body_, scratch_);
   }
 
@@ -176,11 +139,11 @@ std::string DrawMenu(const Report& report) {
   for (const RecordedCategory& category : report.list.categories) {
     bool any_shown = false;
     for (const RecordedItem& item : category.items) any_shown = any_shown || item.shown;
-    drawing.Header(VisibleText(ShellText(category.name)) + (any_shown ? "" : " (cut)"));
+    drawing.Header(VisibleText(ShellText(category.name)), any_shown ? "" : " (cut)");
     for (const RecordedItem& item : category.items) drawing.Item(item);
   }
   if (!report.list.tasks.empty()) {
-    drawing.Header("Tasks");
+    drawing.Header("Tasks", "");
     for (const RecordedItem& item : report.list.tasks) drawing.Item(item);
   }
   return drawing.Finish(report);

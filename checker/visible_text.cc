@@ -52,17 +52,26 @@ void AppendVisible(char32_t c, std::string& out) {
   out.append(bytes, static_cast<std::size_t>(PutVisible(c, bytes) - bytes));
 }
 
-void AppendVisibleText(std::wstring_view text, std::string& out) {
+namespace {
+
+char32_t Unit(wchar_t c) { return static_cast<char32_t>(static_cast<char16_t>(c)); }
+
+// Printable ASCII, U+0020 to U+007E, which every form shows as it is.
+bool IsPlain(char32_t c) { return c - 0x20 < 0x5F; }
+
+void AppendVisibleUnits(std::wstring_view text, std::string& out, bool up_to_nul) {
   const std::size_t start = out.size();
   out.resize(start + kMostBytesPerUnit * text.size());
   char* next = out.data() + start;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<char32_t>(static_cast<char16_t>(text[i]));
-    if (c >= 0x20 && c < 0x7F) {
+  const std::size_t size = text.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    const char32_t c = Unit(text[i]);
+    if (IsPlain(c)) {
       *next++ = static_cast<char>(c);
-    } else if (IsHighSurrogate(c) && i + 1 < text.size() &&
-               IsLowSurrogate(static_cast<char16_t>(text[i + 1]))) {
-      const auto low = static_cast<char32_t>(static_cast<char16_t>(text[++i]));
+    } else if (c == 0 && up_to_nul) {
+      break;
+    } else if (IsHighSurrogate(c) && i + 1 < size && IsLowSurrogate(Unit(text[i + 1]))) {
+      const char32_t low = Unit(text[++i]);
       next = PutUtf8(0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00), next);
     } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
       next = PutUtf8(0xFFFD, next);
@@ -71,6 +80,16 @@ void AppendVisibleText(std::wstring_view text, std::string& out) {
     }
   }
   out.resize(static_cast<std::size_t>(next - out.data()));
+}
+
+}  // namespace
+
+void AppendVisibleText(std::wstring_view text, std::string& out) {
+  AppendVisibleUnits(text, out, /*up_to_nul=*/false);
+}
+
+void AppendShellText(std::wstring_view field, std::string& out) {
+  AppendVisibleUnits(field, out, /*up_to_nul=*/true);
 }
 
 std::string VisibleText(std::wstring_view text) {

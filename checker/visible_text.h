@@ -16,6 +16,10 @@ std::string VisibleText(std::wstring_view text);
 // The same, appended to `out`, for writers that reuse one buffer.
 void AppendVisibleText(std::wstring_view text, std::string& out);
 
+// The same for what the Shell keeps of a field of the list (ShellText in list_recorder.h): the
+// text up to its first NUL.
+void AppendShellText(std::wstring_view field, std::string& out);
+
 // The same for bytes, each taken as one character, as the tool widens them.
 std::string VisibleBytes(std::string_view bytes);
 
