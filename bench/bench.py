@@ -353,27 +353,36 @@ def where_time_goes(exe, env, label, data):
     print()
 
 
+# Each program the release ships, beside the tool, with its size goal in KiB.
+SHIPPED_SIZE_GOALS = [("corvane.exe", 96), ("corvane-check.exe", 128)]
+
+
 def windows_size(path, required):
-    print("5. Windows executable: %s" % os.path.relpath(path, ROOT))
-    if not os.path.exists(path):
-        message = ("not built (the Windows build makes it: cmake --preset windows && "
-                   "cmake --build --preset windows)")
-        if required:
-            sys.exit("bench: the Windows executable is " + message)
-        print("  " + message)
-        return
-    pe = pefile.PE(path)
-    size = os.path.getsize(path)
-    print("  size %d bytes (%.1f KiB; goal <= 96 KiB: %s)" %
-          (size, size / 1024, goal(size <= 96 * 1024)))
-    print("  sections: %s" % ", ".join(
-        "%s %.1f KiB" % (section.Name.rstrip(b"\0").decode("ascii"), section.SizeOfRawData / 1024)
-        for section in pe.sections))
-    dlls = [entry.dll.decode("ascii") for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])]
-    foreign = [d for d in dlls if d.lower() not in system_dlls()]
-    print("  imports: %s" % (", ".join(dlls) or "none"))
-    print("  system DLLs only: %s%s" % (goal(not foreign),
-                                        "" if not foreign else " (%s)" % ", ".join(foreign)))
+    folder = os.path.dirname(path)
+    print("5. Windows executables: %s" % os.path.relpath(folder, ROOT))
+    for name, goal_kib in SHIPPED_SIZE_GOALS:
+        program = path if name == "corvane.exe" else os.path.join(folder, name)
+        print("  %s" % name)
+        if not os.path.exists(program):
+            message = ("not built (the Windows build makes it: cmake --preset windows && "
+                       "cmake --build --preset windows)")
+            if required:
+                sys.exit("bench: %s is %s" % (name, message))
+            print("    " + message)
+            continue
+        pe = pefile.PE(program)
+        size = os.path.getsize(program)
+        print("    size %d bytes (%.1f KiB; goal <= %d KiB: %s)" %
+              (size, size / 1024, goal_kib, goal(size <= goal_kib * 1024)))
+        print("    sections: %s" % ", ".join(
+            "%s %.1f KiB" % (section.Name.rstrip(b"\0").decode("ascii"),
+                             section.SizeOfRawData / 1024)
+            for section in pe.sections))
+        dlls = [entry.dll.decode("ascii") for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])]
+        foreign = [d for d in dlls if d.lower() not in system_dlls()]
+        print("    imports: %s" % (", ".join(dlls) or "none"))
+        print("    system DLLs only: %s%s" % (goal(not foreign),
+                                              "" if not foreign else " (%s)" % ", ".join(foreign)))
 
 
 def main():
