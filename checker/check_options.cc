@@ -77,11 +77,12 @@ bool TakeValueOption(ValueOption option, const std::wstring& value, CheckOptions
         std::size_t comma = value.find(L',', start);
         if (comma == std::wstring::npos) comma = value.size();
         const std::wstring_view id = std::wstring_view(value).substr(start, comma - start);
-        if (!FindRule(Utf8FromWide(id))) {
+        const Rule* rule = FindRule(Utf8FromWide(id));
+        if (!rule) {
           return Fail(error, "--ignore: no rule is called \"{}\" (corvane-check --help lists them)",
                       id);
         }
-        options.ignored.emplace_back(id);
+        options.ignored.push_back(rule);
         start = comma + 1;
       }
       return true;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/rules.h"
 #include "platform/console.h"
 
 namespace corvane {
@@ -24,7 +25,8 @@ struct CheckOptions {
   OutputForm form = OutputForm::kText;
   std::wstring svg_file;
   FailOn fail_on = FailOn::kError;
-  std::vector<std::wstring> ignored;
+  // The rules that --ignore named, each checked to exist as the options were read.
+  std::vector<const Rule*> ignored;
   bool removed = false;
   bool help = false;
   bool version = false;

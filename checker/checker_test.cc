@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RuleIgnore, SilencesOneRuleById) {
   CheckOptions options;
-  options.ignored = {L"duplicate-link"};
+  options.ignored = {FindRule("duplicate-link")};
   EXPECT_EQ(Check(kLink + kLink + "separator A\n", options), (Found{{"separator-in-category", 3}}));
 }
 

@@ -80,11 +80,12 @@ class ProblemList {
 
 void ProblemList::Add(std::string_view id, LineNumber line, std::string_view format,
                       std::initializer_list<Piece> pieces) {
-  for (const std::wstring& ignored : options_.ignored) {
-    if (Utf8FromWide(ignored) == id) return;
+  const Rule* rule = FindRule(id);
+  if (std::find(options_.ignored.begin(), options_.ignored.end(), rule) != options_.ignored.end()) {
+    return;
   }
   Problem& problem = problems_.emplace_back();
-  problem.rule = FindRule(id);
+  problem.rule = rule;
   problem.line = line;
   Append(problem.message, format, pieces);
 }

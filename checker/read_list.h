@@ -20,7 +20,8 @@ struct ReadList {
   std::size_t lines_after_exit = 0;
 };
 
-// `input` gives the bytes after the text-mode rules, as the tool's standard input does.
+// `input` is read as the tool reads its standard input: through the line reader, which applies
+// the input's text-mode rules.
 ReadList ReadListThroughCommandLoop(ByteInput& input);
 
 }  // namespace corvane
