@@ -1,5 +1,7 @@
 #include "checker/visible_text.h"
 
+#include "platform/unicode.h"
+
 namespace corvane {
 
 namespace {
@@ -7,25 +9,6 @@ namespace {
 // The longest form of one UTF-16 unit: \xNN, or three bytes of UTF-8 (a surrogate pair makes four
 // bytes of two units).
 constexpr std::size_t kMostBytesPerUnit = 4;
-
-char* PutUtf8(char32_t c, char* out) {
-  if (c < 0x80) {
-    *out++ = static_cast<char>(c);
-  } else if (c < 0x800) {
-    *out++ = static_cast<char>(0xC0 | (c >> 6));
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    *out++ = static_cast<char>(0xE0 | (c >> 12));
-    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    *out++ = static_cast<char>(0xF0 | (c >> 18));
-    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
 
 // One character that is not a surrogate, in its visible form.
 char* PutVisible(char32_t c, char* out) {

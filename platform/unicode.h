@@ -12,4 +12,7 @@ std::wstring WideFromUtf8(std::string_view text);
 // Unpaired surrogates become U+FFFD.
 std::string Utf8FromWide(std::wstring_view text);
 
+// Writes the UTF-8 of one code point (1 to 4 bytes) at `out` and returns the end of what it wrote.
+char* PutUtf8(char32_t code_point, char* out);
+
 }  // namespace corvane
