@@ -36,11 +36,17 @@ class StandInTest : public testing::ShellFixture {
   ComApartment apartment_;
 };
 
-TEST_F(StandInTest, ListCallsBeforeBeginListAreUnexpected) {
+ComPtr<ICustomDestinationList> NewList() {
   ComPtr<ICustomDestinationList> list;
-  ASSERT_EQ(CoCreateInstance(CLSID_DestinationList, nullptr, CLSCTX_INPROC_SERVER,
+  EXPECT_EQ(CoCreateInstance(CLSID_DestinationList, nullptr, CLSCTX_INPROC_SERVER,
                              IID_ICustomDestinationList, list.put_void()),
             S_OK);
+  return list;
+}
+
+TEST_F(StandInTest, ListCallsBeforeBeginListAreUnexpected) {
+  ComPtr<ICustomDestinationList> list = NewList();
+  ASSERT_TRUE(list);
   ComPtr<IObjectArray> empty;
   ASSERT_EQ(CoCreateInstance(CLSID_EnumerableObjectCollection, nullptr, CLSCTX_INPROC_SERVER,
                              IID_IObjectArray, empty.put_void()),
@@ -89,10 +95,8 @@ TEST_F(StandInTest, CommitReplacesTheStoredListAndLeavesNoTemporaryFile) {
   const std::filesystem::path list_file = UseFileStore();
   EXPECT_EQ(list_file, std::filesystem::path(store_) / standin::kListFileName);
   for (const wchar_t* title : {L"first", L"second"}) {
-    ComPtr<ICustomDestinationList> list;
-    ASSERT_EQ(CoCreateInstance(CLSID_DestinationList, nullptr, CLSCTX_INPROC_SERVER,
-                               IID_ICustomDestinationList, list.put_void()),
-              S_OK);
+    ComPtr<ICustomDestinationList> list = NewList();
+    ASSERT_TRUE(list);
     UINT slots = 0;
     ComPtr<IObjectArray> removed;
     ASSERT_EQ(list->SetAppID(L"../App"), S_OK);
@@ -153,10 +157,8 @@ TEST_F(StandInTest, AFailedCommitKeepsTheOldListAndLeavesNoTemporaryFile) {
 
 TEST_F(StandInTest, CountsCallsPerOperationAndFailsOnlyThePlannedOne) {
   FailCalls("SetAppID#2");
-  ComPtr<ICustomDestinationList> list;
-  ASSERT_EQ(CoCreateInstance(CLSID_DestinationList, nullptr, CLSCTX_INPROC_SERVER,
-                             IID_ICustomDestinationList, list.put_void()),
-            S_OK);
+  ComPtr<ICustomDestinationList> list = NewList();
+  ASSERT_TRUE(list);
   EXPECT_EQ(list->SetAppID(L"a"), S_OK);
   EXPECT_EQ(list->SetAppID(L"b"), E_FAIL);
   EXPECT_EQ(list->SetAppID(L"c"), S_OK);
@@ -166,10 +168,8 @@ TEST_F(StandInTest, CountsCallsPerOperationAndFailsOnlyThePlannedOne) {
 
 TEST_F(StandInTest, AnOutOfMemoryActionAnswersEOutOfMemoryForThatCallOnly) {
   FailCalls("SetAppID#2=oom,QueryInterface:IPropertyStore=oom,SetAppID#3");
-  ComPtr<ICustomDestinationList> list;
-  ASSERT_EQ(CoCreateInstance(CLSID_DestinationList, nullptr, CLSCTX_INPROC_SERVER,
-                             IID_ICustomDestinationList, list.put_void()),
-            S_OK);
+  ComPtr<ICustomDestinationList> list = NewList();
+  ASSERT_TRUE(list);
   EXPECT_EQ(list->SetAppID(L"a"), S_OK);
   EXPECT_EQ(list->SetAppID(L"b"), E_OUTOFMEMORY);
   EXPECT_EQ(list->SetAppID(L"c"), E_FAIL);
@@ -185,10 +185,8 @@ TEST_F(StandInTest, AnOutOfMemoryActionAnswersEOutOfMemoryForThatCallOnly) {
 // A tool that sends 1 for true instead of VARIANT_TRUE gets no separator, as from the Shell.
 TEST_F(StandInTest, OnlyVariantTrueMakesASeparator) {
   for (const VARIANT_BOOL flag : {VARIANT_TRUE, VARIANT_BOOL(1), VARIANT_FALSE}) {
-    ComPtr<ICustomDestinationList> list;
-    ASSERT_EQ(CoCreateInstance(CLSID_DestinationList, nullptr, CLSCTX_INPROC_SERVER,
-                               IID_ICustomDestinationList, list.put_void()),
-              S_OK);
+    ComPtr<ICustomDestinationList> list = NewList();
+    ASSERT_TRUE(list);
     UINT slots = 0;
     ComPtr<IObjectArray> removed;
     ASSERT_EQ(list->SetAppID(L"App"), S_OK);
@@ -225,19 +223,9 @@ TEST_F(StandInTest, OnlyVariantTrueMakesASeparator) {
 // never reaches.
 TEST_F(StandInTest, ACallIndexPast32BitsIsAPlanThatWaits) {
   FailCalls("SetAppID#4294967297");
-  ComPtr<ICustomDestinationList> list;
-  ASSERT_EQ(CoCreateInstance(CLSID_DestinationList, nullptr, CLSCTX_INPROC_SERVER,
-                             IID_ICustomDestinationList, list.put_void()),
-            S_OK);
+  ComPtr<ICustomDestinationList> list = NewList();
+  ASSERT_TRUE(list);
   EXPECT_EQ(list->SetAppID(L"a"), S_OK);
-}
-
-ComPtr<ICustomDestinationList> NewList() {
-  ComPtr<ICustomDestinationList> list;
-  EXPECT_EQ(CoCreateInstance(CLSID_DestinationList, nullptr, CLSCTX_INPROC_SERVER,
-                             IID_ICustomDestinationList, list.put_void()),
-            S_OK);
-  return list;
 }
 
 // A one-link array, made as the tool makes its entries.
