@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/com_apartment.h"
 #include "standin/fault_plan.h"
 #include "tests/support/expected_text.h"
@@ -18,7 +20,16 @@ using testing::kUsage;
 using testing::MemoryInput;
 using testing::MemoryOutput;
 
-class FrontEndTest : public testing::ShellFixture {};
+class FrontEndTest : public testing::ShellFixture {
+ protected:
+  // Commits a list for "App" before the run under test, and returns it as stored.
+  std::optional<testing::StoredList> StoreOldList() {
+    MemoryInput input("item Old,p,a,t\n");
+    MemoryOutput output;
+    RunCorvane({L"corvane", L"App"}, input, output);
+    return Stored(L"App");
+  }
+};
 
 TEST_F(FrontEndTest, WrongArgumentCountsGetTheUsageTextAndTouchNothing) {
   for (const auto& arguments : std::vector<std::vector<std::wstring>>{
@@ -94,18 +105,13 @@ TEST_F(FrontEndTest, WithoutAnApartmentNothingIsReadOrCommitted) {
 // the list is aborted, if it was begun, and the stored one stays; the run stays silent and
 // successful, and everything is released (see TearDown).
 TEST_F(FrontEndTest, MemoryRunningOutInsideTheShellCommitsNothing) {
-  {
-    MemoryInput input("item Old,p,a,t\n");
-    MemoryOutput output;
-    RunCorvane({L"corvane", L"App"}, input, output);
-  }
-  const auto before = Stored(L"App");
+  const auto before = StoreOldList();
   ASSERT_TRUE(before);
-  for (std::size_t i = 0; i < standin::kOperationCount; ++i) {
-    const auto operation = static_cast<Operation>(i);
+  for (const standin::OperationFacts& facts : standin::kOperations) {
+    const Operation operation = facts.operation;
     // Neither is a call that a run which commits makes.
     if (operation == Operation::AbortList || operation == Operation::StoreReplace) continue;
-    const std::string plan = std::string(standin::OperationName(operation)) + "=oom";
+    const std::string plan = std::string(facts.name) + "=oom";
     FailCalls(plan);
     MemoryInput input("item A,p,a,t\nseparator A\nitem -,p,a,t\nseparator -\n");
     MemoryOutput output;
@@ -126,12 +132,7 @@ TEST_F(FrontEndTest, MemoryRunningOutInsideTheShellCommitsNothing) {
 // A read error leaves the input incomplete: what was read must not replace the stored list, and
 // the run stays as silent and successful as one whose Shell failed.
 TEST_F(FrontEndTest, AReadErrorCommitsNothing) {
-  {
-    MemoryInput input("item Old,p,a,t\n");
-    MemoryOutput output;
-    RunCorvane({L"corvane", L"App"}, input, output);
-  }
-  const auto before = Stored(L"App");
+  const auto before = StoreOldList();
   ASSERT_TRUE(before);
   MemoryInput input("item New,p,a,t\nbad\n", 1 << 16, /*at_end=*/-1);
   MemoryOutput output;
