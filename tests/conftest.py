@@ -192,22 +192,25 @@ def windows_builds(request):
     return [os.path.abspath(b) for b in request.config.getoption("build")]
 
 
+def folder_option(request, option, skip_reason):
+    """The folder an option names, made absolute; without it the test is skipped for the reason."""
+    folder = request.config.getoption(option)
+    if not folder:
+        pytest.skip(skip_reason)
+    return os.path.abspath(folder)
+
+
 @pytest.fixture(scope="session")
 def zip_build(request):
     """The build whose programs the release ships."""
-    build = request.config.getoption("zip_build")
-    if not build:
-        pytest.skip("needs the build whose programs the release ships: --zip-build BUILD")
-    return os.path.abspath(build)
+    return folder_option(request, "zip_build",
+                         "needs the build whose programs the release ships: --zip-build BUILD")
 
 
 @pytest.fixture(scope="session")
 def release(request):
     """The folder of the release's assets, as scripts/release made them."""
-    folder = request.config.getoption("release")
-    if not folder:
-        pytest.skip("needs the release's assets: --release FOLDER")
-    return os.path.abspath(folder)
+    return folder_option(request, "release", "needs the release's assets: --release FOLDER")
 
 
 @pytest.fixture(scope="session")
