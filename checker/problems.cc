@@ -5,6 +5,7 @@
 #include "checker/concat.h"
 #include "checker/hash_index.h"
 #include "checker/visible_text.h"
+#include "jumplist/removed_links.h"
 #include "platform/unicode.h"
 
 namespace corvane {
@@ -16,24 +17,11 @@ constexpr std::size_t kMaxPath = 260;
 // The documented limit of an AppUserModelId.
 constexpr std::size_t kMaxAppIdLength = 128;
 
-wchar_t FoldCase(wchar_t c) {
-  // ASCII and Latin-1 letters: every character of a list is one of those.
-  if ((c >= L'A' && c <= L'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
-  return c;
-}
-
-bool SameFolded(std::wstring_view a, std::wstring_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  }
-  return true;
-}
-
 // FNV-1a over the folded code units: names that differ only in letter case hash alike.
 std::size_t FoldedHash(std::wstring_view text) {
   std::size_t hash = 2166136261u;
-  for (const wchar_t c : text) hash = (hash ^ static_cast<std::size_t>(FoldCase(c))) * 16777619u;
+  for (const wchar_t c : text)
+    hash = (hash ^ static_cast<std::size_t>(FoldLetterCase(c))) * 16777619u;
   return hash;
 }
 
@@ -175,7 +163,7 @@ void CheckCategoryNames(ProblemList& problems, const std::vector<RecordedCategor
     const RecordedCategory& category = categories[at];
     const LineNumber line = category.items.front().line;
     CheckField(problems, line, "category name", category.name);
-    if (SameFolded(category.name, L"tasks")) {
+    if (SameButForLetterCase(category.name, L"tasks")) {
       problems.Add(rule::kTasksName, line,
                    "the custom category {} shows as a second Tasks header; the user tasks are the "
                    "category -",
@@ -187,9 +175,10 @@ void CheckCategoryNames(ProblemList& problems, const std::vector<RecordedCategor
                    "(@file,-id), not as the name to show",
                    {Piece::Quoted(category.name)});
     }
-    const std::size_t first = by_folded_name.FindOrAdd(
-        FoldedHash(category.name), at,
-        [&](std::size_t seen) { return SameFolded(categories[seen].name, category.name); });
+    const std::size_t first =
+        by_folded_name.FindOrAdd(FoldedHash(category.name), at, [&](std::size_t seen) {
+          return SameButForLetterCase(categories[seen].name, category.name);
+        });
     if (first != HashIndex::kNone) {
       // Reported at whichever of the two comes later in the file.
       const RecordedCategory& other = categories[first];
@@ -243,8 +232,8 @@ void MarkSlots(ProblemList& problems, std::vector<RecordedCategory>& categories,
 }
 
 bool SameRemovedLink(const RecordedItem& item, const RemovedLink& removed) {
-  return SameFolded(item.path, removed.path) && item.arguments == removed.arguments &&
-         SameFolded(item.title, removed.title);
+  return IsRemovedLink({item.path, item.arguments, item.title},
+                       {removed.path, removed.arguments, removed.title});
 }
 
 void CheckRemoved(ProblemList& problems, const std::vector<RecordedCategory>& categories,

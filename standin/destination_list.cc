@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "jumplist/removed_links.h"
+
 namespace corvane::standin {
 
 namespace {
@@ -11,20 +13,11 @@ ObjectCollection* OurCollection(IObjectArray* entries) noexcept {
   return entries ? dynamic_cast<ObjectCollection*>(entries) : nullptr;
 }
 
-// Letter case is told apart only in ASCII, the same on both hosts.
-bool SameButForCase(std::wstring_view a, std::wstring_view b) noexcept {
-  const auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c; };
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [&](wchar_t x, wchar_t y) { return lower(x) == lower(y); });
-}
-
-// The Shell matches a removed link by its path and title without letter case, and its arguments
-// exactly.
 bool IsRemoved(const StoredItem& link, const std::vector<StoredItem>& removed) {
   return !link.separator &&
          std::any_of(removed.begin(), removed.end(), [&](const StoredItem& item) {
-           return SameButForCase(item.path, link.path) && item.arguments == link.arguments &&
-                  SameButForCase(item.title, link.title);
+           return IsRemovedLink({link.path, link.arguments, link.title},
+                                {item.path, item.arguments, item.title});
          });
 }
 

@@ -293,7 +293,9 @@ TEST_F(StandInTest, RemovedLinksReadBackAfterSetAppIdAlone) {
 }
 
 TEST_F(StandInTest, ACategoryHoldingARemovedLinkIsRefused) {
-  memory_store_.SetRemoved({testing::Link(L"C:\\App\\x.exe", L"-Open", L"Open X")});
+  memory_store_.SetRemoved({testing::Link(L"C:\\App\\x.exe", L"-Open", L"Open X"),
+                            testing::Link(L"C:\\Caf\u00c9.exe", L"-a", L"\u00c9t\u00e9"),
+                            testing::Link(L"C:\\z.exe", L"-a", L"a\u00d7")});
   const struct {
     const wchar_t *path, *arguments, *title;
     HRESULT category, tasks;
@@ -303,6 +305,9 @@ TEST_F(StandInTest, ACategoryHoldingARemovedLinkIsRefused) {
       {L"C:\\App\\x.exe", L"-open", L"Open X", S_OK, S_OK},
       {L"C:\\App\\y.exe", L"-Open", L"Open X", S_OK, S_OK},
       {L"C:\\App\\x.exe", L"-Open", L"Open", S_OK, S_OK},
+      // Latin-1 letters fold too; the multiplication and division signs are no letters.
+      {L"c:\\caf\u00e9.exe", L"-a", L"\u00e9T\u00c9", E_FAIL, S_OK},
+      {L"C:\\z.exe", L"-a", L"a\u00f7", S_OK, S_OK},
   };
   for (const auto& c : cases) {
     ComPtr<ICustomDestinationList> list = NewList();
