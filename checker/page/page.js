@@ -5,6 +5,8 @@
   const $ = (id) => document.getElementById(id);
   // The longest link that every current browser keeps whole, in characters.
   const LINK_LIMIT = 65536;
+  // The most bytes the box shows; a larger file is still checked whole.
+  const SHOW_LIMIT = 4 * 1024 * 1024;
   const decoder = new TextDecoder();
 
   const wasmBinary = Uint8Array.from(atob(CORVANE_MODULE), (c) => c.charCodeAt(0));
@@ -149,11 +151,16 @@
   async function checkBytes(bytes, name, from) {
     await loadModule();
     checked = {bytes, name, from};
-    $('list').value = corvaneVisible(module, bytes);
-    const what = from === 'file' ? 'The file ' + name : 'The list from the link';
-    say(what + ' is checked as its ' + bytes.length + ' bytes, exactly as corvane reads them. ' +
-        'The box shows them by the checker\'s visible rule (a control character as its ' +
-        'picture, a lone CR as \u240d); editing the box checks the text instead.', false);
+    const what = (from === 'file' ? 'The file ' + name : 'The list from the link') +
+        ' is checked as its ' + bytes.length + ' bytes, exactly as corvane reads them. ';
+    if (bytes.length > SHOW_LIMIT) {
+      $('list').value = '';
+      say(what + 'It is too large to show in the box.', false);
+    } else {
+      $('list').value = corvaneVisible(module, bytes);
+      say(what + 'The box shows them by the checker\'s visible rule (a control character as ' +
+          'its picture, a lone CR as \u240d); editing the box checks the text instead.', false);
+    }
     schedule();
   }
 
