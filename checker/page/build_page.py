@@ -1,8 +1,9 @@
 """Makes corvane-check.html: the page's template with its style, its script and the WebAssembly
-module inside, and a Content-Security-Policy that allows exactly that script and that style (by
+module (gzipped) inside, and a Content-Security-Policy that allows exactly that script and that style (by
 their hashes), WebAssembly, and pictures made in the page; every request is refused."""
 import argparse
 import base64
+import gzip
 import hashlib
 import json
 
@@ -22,8 +23,10 @@ def main():
         with open(name, encoding="utf-8") as f:
             return f.read()
 
+    # The module gzipped, which takes a page's weight by more than half; the browser's own
+    # DecompressionStream unpacks it. No time in the header, so that the bytes are the sources'.
     with open(options.module, "rb") as f:
-        module = base64.b64encode(f.read()).decode()
+        module = base64.b64encode(gzip.compress(f.read(), 9, mtime=0)).decode()
     # What the page's own script reads: the module and where the rules' docs are.
     constants = "const CORVANE_MODULE = %s;\nconst CORVANE_DOCS_URL = %s;\n" % (
         json.dumps(module), json.dumps(options.docs_url))

@@ -9,7 +9,9 @@
   const SHOW_LIMIT = 4 * 1024 * 1024;
   const decoder = new TextDecoder();
 
-  const wasmBinary = Uint8Array.from(atob(CORVANE_MODULE), (c) => c.charCodeAt(0));
+  const wasmBinary = new Response(
+      new Blob([Uint8Array.from(atob(CORVANE_MODULE), (c) => c.charCodeAt(0))]).stream()
+          .pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
   let module = null;
   // What is checked: the bytes, the name the report gives them, and where they came from
   // ('typed', 'file', 'link', or 'edited' once a file's or a link's text was changed).
@@ -21,7 +23,8 @@
 
   async function loadModule() {
     if (!module) {
-      module = await createCorvaneCheck({wasmBinary, print: () => {}, printErr: () => {}});
+      module = await createCorvaneCheck(
+          {wasmBinary: await wasmBinary, print: () => {}, printErr: () => {}});
     }
     return module;
   }
@@ -60,6 +63,8 @@
     }
     last = json;
     show(json, text);
+    // For the benchmark: the time from navigation to each result shown.
+    performance.mark('corvane-check-shown');
     document.body.dataset.checks = String(++checks);
   }
 
