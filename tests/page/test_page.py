@@ -166,6 +166,11 @@ def typing_the_usage_example(page, native_checker, tmp_path):
     page.type(example.decode())
     assert page.problems() == native_problems(native_json(native_checker, ["-"], example))
     assert any("separator-in-category" in p and "warning" in p for p in page.problems())
+    page.driver.find_element(By.CSS_SELECTOR, "#problems li button").click()
+    assert page.driver.execute_script("""
+        const box = document.getElementById('list');
+        return box.value.substring(box.selectionStart, box.selectionEnd);""") == (
+        "separator Readme List")
     picture = page.download("save-svg")
     for title in (b"Readme List", b"GM Readme", b"Foo Text", b"User Task Bar"):
         assert b">" + title + b"<" in picture
@@ -180,6 +185,38 @@ def opening_a_file_reads_its_bytes(page, native_checker, tmp_path, name):
     _, text, _ = native_checker([name], cwd=LISTS)
     assert page.text("committed") == text.decode()
     assert "checked as its" in page.text("source")
+
+
+def dropping_a_file_reads_its_bytes(page, native_checker, tmp_path):
+    name = "lone-cr.txt"
+    with open(os.path.join(LISTS, name), "rb") as f:
+        bytes_ = f.read()
+    page.changed(lambda: page.driver.execute_script("""
+        const bytes = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0));
+        const dropped = new DataTransfer();
+        dropped.items.add(new File([bytes], arguments[1]));
+        document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: dropped, bubbles: true,
+                                                           cancelable: true}));""",
+        base64.b64encode(bytes_).decode(), name))
+    _, text, _ = native_checker([name], cwd=LISTS)
+    assert page.text("committed") == text.decode()
+    assert "User\u240dTask" in page.element("list").get_attribute("value")
+
+
+def the_fields_are_the_options(page, native_checker, tmp_path):
+    example = read("examples/readme.txt")
+    page.type(example.decode())
+    slots = page.element("slots")
+    slots.send_keys(Keys.CONTROL, "a")
+    page.changed(lambda: slots.send_keys("1"))
+    page.changed(lambda: page.element("appid").send_keys("has blank"))
+    native = native_json(native_checker, ["--slots", "1", "--appid", "has blank", "-"], example)
+    assert page.problems() == native_problems(native)
+    _, text, _ = native_checker(["--slots", "1", "--appid", "has blank", "-"], example)
+    assert page.text("committed") == text.decode()
+    page.changed(lambda: slots.send_keys("x"))
+    _, _, error = native_checker(["--slots", "1x", "-"], example)
+    assert page.text("summary") == error.decode().strip() + " (exit status 2)"
 
 
 def typing_after_opening_a_file(page, native_checker, tmp_path):
@@ -201,15 +238,28 @@ def a_link_keeps_the_bytes(page, native_checker, tmp_path):
     link = page.element("link").get_attribute("value")
     fields = urllib.parse.parse_qs(urllib.parse.urlsplit(link).fragment)
     assert base64.urlsafe_b64decode(fields["list"][0] + "==") == bytes_
-    page.open(link)
-    assert "from the link is checked as its %d bytes" % len(bytes_) in page.text("source")
-    native = read_native_json_bytes(native_checker, tmp_path, "odd.txt")
-    assert page.download("save-json") == native
+    problems, picture = page.problems(), page.download("save-svg")
+    # In a browser of its own, as the reader of a bug report opens it.
+    downloads = tmp_path / "fresh"
+    downloads.mkdir()
+    fresh = Page(start_browser(downloads), page.url, str(downloads))
+    try:
+        fresh.open(link)
+        assert "from the link is checked as its %d bytes" % len(bytes_) in fresh.text("source")
+        assert fresh.problems() == problems and fresh.download("save-svg") == picture
+        for form, button in (("json", "save-json"), ("sarif", "save-sarif")):
+            _, native, _ = native_checker(["--format", form, "odd.txt"], cwd=tmp_path)
+            assert fresh.download(button) == native, form
+    finally:
+        fresh.driver.quit()
 
 
-def read_native_json_bytes(native_checker, tmp_path, name):
-    _, out, _ = native_checker(["--format", "json", name], cwd=tmp_path)
-    return out
+def too_large_a_link(page, native_checker, tmp_path):
+    (tmp_path / "long.txt").write_bytes(b"item -,C:\\a.exe,x,T\n" * 4000)
+    page.open_file(str(tmp_path / "long.txt"))
+    page.element("make-link").click()
+    assert page.element("link").get_attribute("value") == ""
+    assert "too large for a link" in page.text("link-note")
 
 
 def too_large_then_the_next_check(page, native_checker, tmp_path):
@@ -288,8 +338,11 @@ CASES = [
     (typing_the_usage_example, None),
     (opening_a_file_reads_its_bytes, "utf16.txt"),
     (opening_a_file_reads_its_bytes, "lone-cr.txt"),
+    (dropping_a_file_reads_its_bytes, None),
+    (the_fields_are_the_options, None),
     (typing_after_opening_a_file, None),
     (a_link_keeps_the_bytes, None),
+    (too_large_a_link, None),
     (too_large_then_the_next_check, None),
     (the_version_is_the_native_checkers, None),
     (no_request_beyond_the_page, None),
