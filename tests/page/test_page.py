@@ -8,6 +8,8 @@ import base64
 import json
 import os
 import shutil
+import subprocess
+import sys
 import time
 import urllib.parse
 
@@ -275,6 +277,36 @@ def too_large_then_the_next_check(page, native_checker, tmp_path):
     assert any("separator-in-category" in p for p in page.problems())
 
 
+DOCS_URL = "https://docs.example.org/corvane/checker.html"
+
+
+def page_with_docs_url(build, folder):
+    """The page as the release makes it with CORVANE_DOCS_URL set, from the same build."""
+    page_sources = os.path.join(ROOT, "checker", "page")
+    module = os.path.join(build, "checker", "page", "corvane-check-module")
+    output = os.path.join(str(folder), "corvane-check.html")
+    subprocess.run([sys.executable, os.path.join(page_sources, "build_page.py"),
+                    "--template", os.path.join(page_sources, "page.html"),
+                    "--style", os.path.join(page_sources, "page.css"),
+                    "--script", os.path.join(page_sources, "check_call.js"),
+                    "--script", os.path.join(page_sources, "page.js"),
+                    "--loader", module + ".js", "--module", module + ".wasm",
+                    "--docs-url", DOCS_URL, "--output", output], check=True)
+    return output
+
+
+def rule_links_follow_the_docs_url(page, native_checker, tmp_path):
+    example = read("examples/readme.txt").decode()
+    page.type(example)
+    assert page.driver.find_elements(By.CSS_SELECTOR, "#problems a") == []
+    page.open("file://" + page_with_docs_url(os.path.dirname(page.url[len("file://"):]),
+                                             tmp_path))
+    page.type(example)
+    links = page.driver.find_elements(By.CSS_SELECTOR, "#problems a")
+    assert [link.get_attribute("href") for link in links] == [
+        DOCS_URL + "#separator-in-category"]
+
+
 def the_version_is_the_native_checkers(page, native_checker, tmp_path):
     _, out, _ = native_checker(["--version"])
     assert page.text("version") == out.decode().strip()
@@ -344,6 +376,7 @@ CASES = [
     (a_link_keeps_the_bytes, None),
     (too_large_a_link, None),
     (too_large_then_the_next_check, None),
+    (rule_links_follow_the_docs_url, None),
     (the_version_is_the_native_checkers, None),
     (no_request_beyond_the_page, None),
     (dark_narrow_and_keyboard, None),
