@@ -1,9 +1,11 @@
 """The checker as WebAssembly, run under node through the page's own call (check_call.js): its
 four forms on the fixed answers, its picture of the usage example, and its JSON and SVG against
-the native checker's on generated lists and on each option the page offers.
+the native checker's on generated lists, on each option the page offers and on the command loop's
+fuzz corpus.
 
   pytest tests/page/test_module.py --build build/wasm --native-build build/native
 """
+import glob
 import os
 import sys
 
@@ -73,3 +75,16 @@ def test_generated_lists_match_the_native_checker(module, native_checker, tmp_pa
                                                   appid)
         got = (answer["status"], answer["report"], answer["errors"], answer["picture"])
         assert got == (status, out, err, picture), (stdin, slots, appid)
+
+
+def test_the_fuzz_corpus_matches_the_native_checker(module, native_checker, tmp_path):
+    names = sorted(glob.glob(os.path.join(ROOT, "fuzz", "corpus", "command_loop", "*")) +
+                   glob.glob(os.path.join(ROOT, "fuzz", "regressions", "command_loop", "*")))
+    assert names
+    inputs = [read(name) for name in names]
+    answers = module([{"list": stdin, "name": "corpus.txt", "form": "json"} for stdin in inputs])
+    for name, stdin, answer in zip(names, inputs, answers):
+        status, out, err, picture = native_answer(native_checker, tmp_path, stdin, "corpus.txt",
+                                                  None, None)
+        got = (answer["status"], answer["report"], answer["errors"], answer["picture"])
+        assert got == (status, out, err, picture), name
