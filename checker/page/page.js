@@ -13,6 +13,7 @@
       new Blob([Uint8Array.from(atob(CORVANE_MODULE), (c) => c.charCodeAt(0))]).stream()
           .pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
   let module = null;
+  let moduleMade = null;
   // What is checked: the bytes, the name the report gives them, and where they came from
   // ('typed', 'file', 'link', or 'edited' once a file's or a link's text was changed).
   let checked = {bytes: new Uint8Array(0), name: '-', from: 'typed'};
@@ -21,11 +22,13 @@
   let pictureUrl = null;
   let checks = 0;
 
+  // One module for every check, made once, and again after one stopped.
   async function loadModule() {
-    if (!module) {
-      module = await createCorvaneCheck(
-          {wasmBinary: await wasmBinary, print: () => {}, printErr: () => {}});
+    if (!moduleMade) {
+      moduleMade = wasmBinary.then((binary) => createCorvaneCheck(
+          {wasmBinary: binary, print: () => {}, printErr: () => {}}));
     }
+    module = await moduleMade;
     return module;
   }
 
@@ -37,6 +40,7 @@
     } catch (error) {
       // A module that stopped cannot be trusted again; the next check gets a new one.
       module = null;
+      moduleMade = null;
       throw error;
     }
   }
@@ -69,7 +73,7 @@
   }
 
   function showStopped(error) {
-    $('summary').textContent = 'The checker stopped (' + error.message + '). ' +
+    $('summary').textContent = 'The checker stopped (' + String(error) + '). ' +
         'The next check starts it again.';
     $('problems').replaceChildren();
     $('committed').textContent = '';
