@@ -166,6 +166,7 @@ def read(name):
 def typing_the_usage_example(page, native_checker, tmp_path):
     example = read("examples/readme.txt")
     page.type(example.decode())
+    assert "Typed or pasted text is checked as UTF-8" in page.text("source")
     assert page.problems() == native_problems(native_json(native_checker, ["-"], example))
     assert any("separator-in-category" in p and "warning" in p for p in page.problems())
     page.driver.find_element(By.CSS_SELECTOR, "#problems li button").click()
