@@ -5,7 +5,8 @@
 # The package's bytes depend on the sources alone: its times are SOURCE_DATE_EPOCH's, which
 # scripts/release sets from the last commit when it is not given, and every file and folder gets
 # the same mode whatever the umask. It holds the program, stripped, its man page when the checker
-# has one, the copyright (LICENSE) and a Debian change log.
+# has one, the copyright (LICENSE), a Debian change log and, when CORVANE_PAGE names it, the
+# checker's page (corvane-check.html, made in the preset wasm; scripts/release passes it).
 
 # Folders that the install makes, under any umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -47,6 +48,10 @@ foreach(file IN LISTS corvane_gzipped)
 endforeach()
 install(FILES ${corvane_package_files}/copyright ${corvane_package_files}/changelog.gz
         DESTINATION ${corvane_doc})
+set(CORVANE_PAGE "" CACHE FILEPATH "corvane-check.html, to install among the package's docs")
+if(CORVANE_PAGE)
+  install(FILES ${CORVANE_PAGE} DESTINATION ${corvane_doc})
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${corvane_package})

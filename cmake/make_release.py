@@ -2,15 +2,17 @@
 """Makes every asset of a release in one folder, and one SHA256SUMS that lists them all.
 
   make_release.py --source DIR --version X.Y.Z --out DIR --exe PROGRAM.exe [--exe ...]
-                  [--deb PACKAGE.deb] [--url-template URL]
+                  [--page corvane-check.html] [--deb PACKAGE.deb] [--url-template URL]
 
 Run by scripts/release. The assets:
 - corvane-X.Y.Z-win32.zip: one folder, corvane-X.Y.Z-win32, with the programs, their licence and
-  notices, a short README.txt, the guide, the example and the change log; the text files get CR LF
+  notices, the checker's page when --page names it, a short README.txt, the guide, the example and
+  the change log; the text files get CR LF
   line ends, as Windows' older editors want them, while the repository keeps LF. The bytes depend
   on the sources alone: every entry has the same time (SOURCE_DATE_EPOCH when set, else the time
   of the source's last commit), the entries come in a fixed order, and no entry carries a Unix
   owner, mode or extra field.
+- the checker's page given with --page, as it is (the same bytes as in the zip);
 - the Debian package given with --deb, as it is;
 - with --url-template (the download location of an asset, {version} and {file} standing for the
   version and the asset's file name), the winget manifests (Corvane.Corvane.yaml, .installer.yaml
@@ -53,6 +55,7 @@ DOCUMENTS = [
 ]
 
 SUMS = "SHA256SUMS"
+PAGE = "corvane-check.html"
 SIGNED = "signed"
 WINGET_ID = "Corvane.Corvane"
 WINGET_MANIFESTS = [WINGET_ID + ".yaml", WINGET_ID + ".installer.yaml",
@@ -71,6 +74,7 @@ def release_assets(folder):
     """Whatever an earlier release may have left in the folder."""
     names = glob.glob(os.path.join(folder, "corvane-*-win32.zip"))
     names += glob.glob(os.path.join(folder, "*.deb"))
+    names += [os.path.join(folder, PAGE)]
     names += [os.path.join(folder, name) for name in WINGET_MANIFESTS + [SCOOP_MANIFEST, SUMS]]
     return [name for name in names if os.path.exists(name)]
 
@@ -189,6 +193,7 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--exe", action="append", required=True,
                         help="a Windows program of the release; may be given more than once")
+    parser.add_argument("--page", help="the checker's page (%s) of the release" % PAGE)
     parser.add_argument("--deb", help="the Debian package of the release")
     parser.add_argument("--url-template",
                         help="where an asset will be downloaded from: {version} and {file} stand "
@@ -210,12 +215,20 @@ def main():
         for exe in sign(args.exe, signing):
             with open(exe, "rb") as f:
                 files.append((os.path.basename(exe), f.read()))
+        if args.page:
+            with open(args.page, "rb") as f:
+                page = f.read()
+            files.append((PAGE, page))
         for source, name, text in DOCUMENTS:
             with open(os.path.join(args.source, source), "rb") as f:
                 data = f.read()
             files.append((name, crlf(data) if text else data))
         write_zip(os.path.join(made, zip_name(args.version)), top, files, entry_time)
         assets = [zip_name(args.version)]
+        if args.page:
+            with open(os.path.join(made, PAGE), "wb") as f:
+                f.write(page)
+            assets.append(PAGE)
         if args.deb:
             shutil.copyfile(args.deb, os.path.join(made, os.path.basename(args.deb)))
             assets.append(os.path.basename(args.deb))

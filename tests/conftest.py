@@ -37,6 +37,8 @@ def pytest_addoption(parser):
     group.addoption("--zip-build", help="the build whose programs the release ships")
     group.addoption("--release", help="the folder of the release's assets (scripts/release "
                                       "writes build/release)")
+    group.addoption("--native-build", help="the Linux build whose corvane-check the WebAssembly "
+                                           "checker and its page are compared with")
     group.addoption("--program", help="the program of the build that the host runs, if not the "
                                       "build's own (corvane, or corvane.exe under Wine)")
 

@@ -39,7 +39,7 @@ def man_pages():
 
 def test_the_package_holds_the_program_its_docs_and_man_pages(package):
     held = members(package)
-    expected = [PROGRAM, DOCS + "copyright", DOCS + "changelog.gz"]
+    expected = [PROGRAM, DOCS + "copyright", DOCS + "changelog.gz", DOCS + "corvane-check.html"]
     expected += ["usr/share/man/man1/%s.gz" % page for page in man_pages()]
     assert [name for name in expected if name not in held] == []
     assert held[PROGRAM].mode == 0o755

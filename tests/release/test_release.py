@@ -31,6 +31,8 @@ DOCUMENTS = [
     ("examples/readme.txt", "examples/readme.txt"),
 ]
 
+# The checker's page, after the programs; scripts/release gives it.
+PAGE = "corvane-check.html"
 TOP = release_top()
 ZIP = TOP + ".zip"
 URL_TEMPLATE = "https://downloads.example.org/corvane/{version}/{file}"
@@ -88,8 +90,14 @@ def archive(release):
 
 
 def test_the_zip_holds_the_release_files_in_a_fixed_order(archive):
-    assert archive.namelist() == [TOP + "/" + name
-                                  for name in list(SHIPPED_PROGRAMS) + [n for n, _ in DOCUMENTS]]
+    assert archive.namelist() == [TOP + "/" + name for name in
+                                  list(SHIPPED_PROGRAMS) + [PAGE] + [n for n, _ in DOCUMENTS]]
+
+
+def test_the_page_is_an_asset_and_in_the_zip_as_built(archive, release):
+    page = read(os.path.join(release, PAGE))
+    assert archive.read(TOP + "/" + PAGE) == page
+    assert page.startswith(b"<!DOCTYPE html>") and b"Content-Security-Policy" in page
 
 
 @pytest.mark.parametrize("program", list(SHIPPED_PROGRAMS))
