@@ -155,6 +155,71 @@ TEST_F(StandInTest, AFailedCommitKeepsTheOldListAndLeavesNoTemporaryFile) {
   EXPECT_EQ(StoreFileCount(), 1u);
 }
 
+// DeleteList in both stores: the stored list goes only when its id is the one given, and a
+// refused call leaves it.
+TEST_F(StandInTest, DeleteListRemovesOnlyTheListOfTheIdGiven) {
+  const struct {
+    const char* name;
+    const wchar_t* stored;  // null: nothing stored
+    const wchar_t* deleted;
+    const char* plan;
+    HRESULT result;
+    bool stays;
+  } cases[] = {
+      {"the same id", L"App", L"App", "", S_OK, false},
+      {"another id", L"App", L"Other", "", S_OK, true},
+      {"an id that differs in letter case", L"App", L"app", "", S_OK, true},
+      {"an id that begins the stored one", L"App.1", L"App", "", S_OK, true},
+      {"an id that needs escapes in the document", L"a\"b\\c\u00e9", L"a\"b\\c\u00e9", "", S_OK,
+       false},
+      {"no list", nullptr, L"App", "", S_OK, false},
+      {"a refused call", L"App", L"App", "DeleteList", E_FAIL, true},
+      {"the second call refused", L"App", L"App", "DeleteList#2", S_OK, false},
+      {"memory running out", L"App", L"App", "DeleteList=oom", E_OUTOFMEMORY, true},
+  };
+  for (const bool file : {false, true}) {
+    if (file) UseFileStore();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (file ? " in the file store" : " in the memory store"));
+      FailCalls("");
+      memory_store_.Clear();
+      std::filesystem::remove_all(store_);
+      if (c.stored) {
+        ASSERT_EQ(CommitEmptyList(c.stored), S_OK);
+      }
+      FailCalls(c.plan);
+      ComPtr<ICustomDestinationList> list = NewList();
+      ASSERT_TRUE(list);
+      EXPECT_EQ(list->DeleteList(c.deleted), c.result);
+      EXPECT_EQ(StoreFileCount(), c.stays ? 1u : 0u);
+      if (c.stays && file) {
+        EXPECT_EQ(FileText(std::filesystem::path(store_) / standin::kListFileName),
+                  standin::JumpListDocument({c.stored, {}, {}}));
+      } else if (c.stays) {
+        EXPECT_TRUE(Stored(c.stored));
+      }
+    }
+  }
+}
+
+TEST_F(StandInTest, DeleteListOfANullIdIsAnInvalidArgument) {
+  ASSERT_EQ(CommitEmptyList(L"App"), S_OK);
+  ComPtr<ICustomDestinationList> list = NewList();
+  EXPECT_EQ(list->DeleteList(nullptr), E_INVALIDARG);
+  EXPECT_TRUE(Stored(L"App"));
+}
+
+TEST_F(StandInTest, DeleteListLeavesTheRestOfTheFolderAlone) {
+  const std::filesystem::path list_file = UseFileStore();
+  ASSERT_EQ(CommitEmptyList(L"App"), S_OK);
+  const std::filesystem::path removed = std::filesystem::path(store_) / standin::kRemovedFileName;
+  std::ofstream(removed, std::ios::binary) << "p\ta\tt\n";
+  ComPtr<ICustomDestinationList> list = NewList();
+  EXPECT_EQ(list->DeleteList(L"App"), S_OK);
+  EXPECT_FALSE(std::filesystem::exists(list_file));
+  EXPECT_EQ(FileText(removed), "p\ta\tt\n");
+}
+
 TEST_F(StandInTest, CountsCallsPerOperationAndFailsOnlyThePlannedOne) {
   FailCalls("SetAppID#2");
   ComPtr<ICustomDestinationList> list = NewList();

@@ -119,6 +119,28 @@ std::vector<StoredItem> FileStore::Removed() const {
   return ParseRemoved(std::string(std::istreambuf_iterator<char>(file), {}));
 }
 
+bool MemoryStore::Delete(std::wstring_view app_id) {
+  const auto found = lists_.find(app_id);
+  if (found != lists_.end()) lists_.erase(found);
+  return true;
+}
+
+// The folder holds one list whatever its id, so the id inside the document decides: its first
+// line holds the id and nothing else.
+bool FileStore::Delete(std::wstring_view app_id) {
+  const std::filesystem::path list = ListPath();
+  std::error_code error;
+  if (list.empty() || !std::filesystem::exists(list, error)) return !error;
+  std::ifstream file(list, std::ios::binary);
+  if (!file.is_open()) return false;
+  std::string first_line;
+  std::getline(file, first_line);
+  const std::string own = JumpListDocument(StoredList{std::wstring(app_id), {}, {}});
+  if (first_line != std::string_view(own).substr(0, own.find('\n'))) return true;
+  file.close();
+  return std::filesystem::remove(list, error) || !error;
+}
+
 std::vector<StoredItem> ParseRemoved(std::string_view text) {
   std::vector<StoredItem> removed;
   while (!text.empty()) {
