@@ -7,6 +7,7 @@
 #include "platform/com_apartment.h"
 #include "platform/com_ptr.h"
 #include "platform/prop_variant.h"
+#include "platform/unicode.h"
 #include "standin/fault_plan.h"
 #include "standin/objects.h"
 #include "standin/state.h"
@@ -199,6 +200,23 @@ TEST_F(StandInTest, DeleteListRemovesOnlyTheListOfTheIdGiven) {
         EXPECT_TRUE(Stored(c.stored));
       }
     }
+  }
+}
+
+// The id decides, however the rest of the document is laid out.
+TEST_F(StandInTest, DeleteListReadsTheIdAtTheHeadOfADocumentOnOneLine) {
+  const std::filesystem::path list_file = UseFileStore();
+  std::filesystem::create_directories(store_);
+  for (const wchar_t* id : {L"Ap", L"App,", L"App", L"App"}) {
+    const bool gone = std::wstring_view(id) == L"App";
+    if (!std::filesystem::exists(list_file)) {
+      std::ofstream(list_file, std::ios::binary)
+          << "{\"appid\": \"App\", \"categories\": [], \"tasks\": []}\n";
+    }
+    ComPtr<ICustomDestinationList> list = NewList();
+    EXPECT_EQ(list->DeleteList(id), S_OK);
+    EXPECT_EQ(std::filesystem::exists(list_file), !gone)
+        << "after DeleteList of " << Utf8FromWide(id);
   }
 }
 
