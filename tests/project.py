@@ -60,6 +60,11 @@ def usage_text():
         b"\t\t" + line for line in usage_example().splitlines(keepends=True))
 
 
+def delete_usage():
+    """corvane-delete's usage text: tests/support/delete_usage.txt."""
+    return _read("tests", "support", "delete_usage.txt")
+
+
 def unknown_command_tail():
     """What follows "Unknown command: " and the line itself."""
     return _read("tests", "support", "unknown_tail.txt")
