@@ -29,6 +29,7 @@ def release_top():
 SHIPPED_PROGRAMS = {
     "corvane.exe": "Corvane jump-list tool",
     "corvane-check.exe": "Checks a list for corvane before it ships",
+    "corvane-delete.exe": "Removes the jump list that corvane set",
 }
 
 

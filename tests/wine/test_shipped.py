@@ -12,7 +12,7 @@ from e2e.cases import EXAMPLE_LIST
 from project import LIST_FILE_NAME, project_version, release_top
 
 # In the build folder of each clone.
-SAME_BYTES = ["windows/corvane.exe", "windows/corvane-check.exe",
+SAME_BYTES = ["windows/corvane.exe", "windows/corvane-check.exe", "windows/corvane-delete.exe",
               "windows/corvane-shell-standin.dll", "release/corvane-%s-win32.zip",
               "release/SHA256SUMS"]
 EXAMPLE_FILE = "examples\\readme.txt"
