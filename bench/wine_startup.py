@@ -161,7 +161,8 @@ def measure_delete(args):
     for build, (program, floor) in pairs.items():
         ratio = statistics.median(ratios[build])
         size = os.path.getsize(os.path.join(build, "corvane-delete.exe"))
-        rows.append([os.path.relpath(build), "%.1f ms" % (statistics.median(medians[program]) * 1e3),
+        rows.append([os.path.relpath(build),
+                     "%.1f ms" % (statistics.median(medians[program]) * 1e3),
                      "%.1f ms" % (statistics.median(medians[floor]) * 1e3),
                      "%.3fx (%.3f-%.3f)" % (ratio, min(ratios[build]), max(ratios[build])),
                      "met" if ratio <= 1.10 else "NOT MET", "%d" % size,

@@ -1,5 +1,5 @@
-"""The uninstall recipes: the zip's README.txt gives each one of the guide's, as it stands, so that a
-user who pastes from either gets the same lines, and each names the file it goes in."""
+"""The uninstall recipes: the zip's README.txt gives each one of the guide's, as it stands, so
+that a user who pastes from either gets the same lines, and each names the file it goes in."""
 import os
 import re
 
