@@ -37,12 +37,14 @@ int UsageError(TextOutput& errors, std::string_view why) {
 
 // Why Windows would never accept the id, or empty if it would.
 std::string_view Unaccepted(const std::wstring& app_id) {
-  if (app_id.empty()) return "the AppUserModelId is empty";
-  if (AppIdTooLong(app_id))
+  if (IsAcceptedAppId(app_id)) return {};
+  if (AppIdTooLong(app_id)) {
     return "the AppUserModelId is over 128 characters; Windows takes 128 at most";
-  if (AppIdHasSpace(app_id))
+  }
+  if (AppIdHasSpace(app_id)) {
     return "the AppUserModelId contains a space, which Windows does not allow";
-  return {};
+  }
+  return "the AppUserModelId is empty";
 }
 
 int DeleteList(const std::wstring& app_id, TextOutput& errors) {

@@ -17,6 +17,7 @@ inline bool AppIdHasSpace(std::wstring_view app_id) {
   return app_id.find(L' ') != std::wstring_view::npos;
 }
 
+// Whether Windows accepts the id at all.
 inline bool IsAcceptedAppId(std::wstring_view app_id) {
   return !app_id.empty() && !AppIdTooLong(app_id) && !AppIdHasSpace(app_id);
 }
