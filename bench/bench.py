@@ -355,7 +355,8 @@ def where_time_goes(exe, env, label, data):
 
 
 # Each program the release ships, beside the tool, with its size goal in KiB.
-SHIPPED_SIZE_GOALS = [("corvane.exe", 96), ("corvane-check.exe", 128)]
+SHIPPED_SIZE_GOALS = [("corvane.exe", 96), ("corvane-check.exe", 128),
+                      ("corvane-delete.exe", 40)]
 
 
 def windows_size(path, required):

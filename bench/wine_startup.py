@@ -15,7 +15,8 @@ checkout, to compare two in one sitting), times with hyperfine, in a private pre
 All the commands of all the builds take turns, a few runs each, round after round, so that the
 drift of a shared machine hits them alike. Prints the medians, the ratio over the floor (goal:
 within 1.15x), the sizes of both programs, and the DLLs that the usage example loads that the
-floor does not (WINEDEBUG=+loaddll), where a crypto provider would show.
+floor does not (WINEDEBUG=+loaddll), where a crypto provider would show. Then the same for
+corvane-delete.exe over bench-delete-floor.exe, which makes its COM calls alone.
 """
 import argparse
 import json
@@ -79,6 +80,7 @@ def main():
     args = parser.parse_args()
     with wine_prefix.booted(args.keeper):
         measure(args)
+        measure_delete(args)
 
 
 def measure(args):
@@ -118,6 +120,53 @@ def measure(args):
                      "%d" % os.path.getsize(exe), "%d" % os.path.getsize(floor_exe),
                      ", ".join(extra) + (" (crypto: %s)" % ", ".join(sorted(crypto))
                                          if crypto else "")])
+    widths = [max(len(row[i]) for row in rows) for i in range(len(rows[0]))]
+    for row in rows:
+        print("  " + "  ".join(cell.ljust(w) for cell, w in zip(row, widths)).rstrip())
+
+
+def measure_delete(args):
+    """corvane-delete.exe against bench-delete-floor.exe, which makes its COM calls alone, each
+    for an id with no list (Wine's own DeleteList refuses it: both end with status 1), in turns as
+    above, and the ratio of each round's medians, so that a drift between rounds cancels out."""
+    pairs = {}
+    for build in args.builds:
+        build = os.path.abspath(build)
+        programs = [os.path.join(build, name) for name in ("corvane-delete.exe",
+                                                           "bench-delete-floor.exe")]
+        missing = [p for p in programs if not os.path.exists(p)]
+        if missing:
+            sys.exit("wine_startup: no %s (build the preset's corvane_delete and "
+                     "bench-delete-floor)" % ", ".join(missing))
+        # Both end with status 1 there, which hyperfine would take for a failed command.
+        pairs[build] = ["wine %s %s 2>/dev/null || true" % (shell_quote(p), APP_ID)
+                        for p in programs]
+    lines = [line for pair in pairs.values() for line in pair]
+    ratios = {build: [] for build in pairs}
+    medians = {line: [] for line in lines}
+    for round_ in range(args.rounds):
+        order = lines if round_ % 2 == 0 else lines[::-1]
+        taken = hyperfine(order, args.runs)
+        for build, (program, floor) in pairs.items():
+            ratios[build].append(statistics.median(taken[program]) /
+                                 statistics.median(taken[floor]))
+            medians[program].append(statistics.median(taken[program]))
+            medians[floor].append(statistics.median(taken[floor]))
+    print()
+    print("corvane-delete under Wine against a program that makes the same COM calls")
+    print("  median of %d rounds of %d runs each; ratio: the median of the rounds' ratios"
+          % (args.rounds, args.runs))
+    rows = [["build", "corvane-delete.exe", "floor", "ratio (range)", "goal <= 1.10x",
+             "exe size", "goal <= 40960"]]
+    for build, (program, floor) in pairs.items():
+        ratio = statistics.median(ratios[build])
+        size = os.path.getsize(os.path.join(build, "corvane-delete.exe"))
+        rows.append([os.path.relpath(build),
+                     "%.1f ms" % (statistics.median(medians[program]) * 1e3),
+                     "%.1f ms" % (statistics.median(medians[floor]) * 1e3),
+                     "%.3fx (%.3f-%.3f)" % (ratio, min(ratios[build]), max(ratios[build])),
+                     "met" if ratio <= 1.10 else "NOT MET", "%d" % size,
+                     "met" if size <= 40960 else "NOT MET"])
     widths = [max(len(row[i]) for row in rows) for i in range(len(rows[0]))]
     for row in rows:
         print("  " + "  ".join(cell.ljust(w) for cell, w in zip(row, widths)).rstrip())

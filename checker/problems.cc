@@ -5,6 +5,7 @@
 #include "checker/concat.h"
 #include "checker/hash_index.h"
 #include "checker/visible_text.h"
+#include "jumplist/app_id.h"
 #include "jumplist/removed_links.h"
 #include "platform/unicode.h"
 
@@ -14,8 +15,6 @@ namespace {
 
 // Paths the Shell keeps as written are this long at most (MAX_PATH with its terminating NUL).
 constexpr std::size_t kMaxPath = 260;
-// The documented limit of an AppUserModelId.
-constexpr std::size_t kMaxAppIdLength = 128;
 
 // FNV-1a over the folded code units: names that differ only in letter case hash alike.
 std::size_t FoldedHash(std::wstring_view text) {
@@ -283,12 +282,12 @@ std::vector<Problem> FindProblems(ReadList& read, const CheckOptions& options,
                                   const std::vector<RemovedLink>& removed) {
   ProblemList problems(options);
   if (options.has_app_id) {
-    if (options.app_id.size() > kMaxAppIdLength) {
+    if (AppIdTooLong(options.app_id)) {
       problems.Add(rule::kAppIdLength, 0,
                    "the AppUserModelId is {} characters long; Windows takes 128 at most",
                    {Piece::Number(options.app_id.size())});
     }
-    if (options.app_id.find(L' ') != std::wstring::npos) {
+    if (AppIdHasSpace(options.app_id)) {
       problems.Add(rule::kAppIdSpace, 0,
                    "the AppUserModelId {} contains a space, which Windows does not allow in one",
                    {Piece::Quoted(options.app_id)});

@@ -52,7 +52,7 @@ constexpr std::array kRules = {
          "name the most important category so that it sorts first, or list fewer links"},
     Rule{rule::kEmptyList, Severity::kNote,
          "an empty list is still committed and hides the Recent items",
-         "nothing to do if clearing the list is meant"},
+         "to remove the list and bring back the Recent items, run corvane-delete APPID"},
     Rule{rule::kAppIdLength, Severity::kError, "the AppUserModelId is over 128 characters",
          "shorten the id to 128 characters at most"},
     Rule{rule::kAppIdSpace, Severity::kError, "the AppUserModelId contains a space",

@@ -109,8 +109,11 @@ TEST_F(FrontEndTest, MemoryRunningOutInsideTheShellCommitsNothing) {
   ASSERT_TRUE(before);
   for (const standin::OperationFacts& facts : standin::kOperations) {
     const Operation operation = facts.operation;
-    // Neither is a call that a run which commits makes.
-    if (operation == Operation::AbortList || operation == Operation::StoreReplace) continue;
+    // None is a call that a run which commits makes; DeleteList is corvane-delete's alone.
+    if (operation == Operation::AbortList || operation == Operation::StoreReplace ||
+        operation == Operation::DeleteList) {
+      continue;
+    }
     const std::string plan = std::string(facts.name) + "=oom";
     FailCalls(plan);
     MemoryInput input("item A,p,a,t\nseparator A\nitem -,p,a,t\nseparator -\n");

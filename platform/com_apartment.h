@@ -17,6 +17,8 @@ class ComApartment {
   }
 
   bool entered() const { return SUCCEEDED(result_); }
+  // What CoInitialize answered.
+  HRESULT result() const { return result_; }
 
  private:
   HRESULT result_;

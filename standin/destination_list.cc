@@ -143,6 +143,14 @@ HRESULT DestinationList::AbortList() noexcept {
   return S_OK;
 }
 
+// Windows takes the process's own id for a null one, which the stand-in does not know.
+HRESULT DestinationList::DeleteList(LPCWSTR app_id) noexcept {
+  const HRESULT planned = PlannedResult(Operation::DeleteList);
+  if (FAILED(planned)) return planned;
+  if (!app_id) return E_INVALIDARG;
+  return OutOfMemoryAsHresult([&] { return CurrentStore().Delete(app_id) ? S_OK : E_FAIL; });
+}
+
 std::vector<StoredItem> DestinationList::StoredItems(const ObjectCollection& collection) {
   std::vector<StoredItem> items;
   for (const ComPtr<IUnknown>& entry : collection.items()) {

@@ -30,7 +30,8 @@ class DestinationList final : public ObjectBase, public ICustomDestinationList {
   }
   // The links the user removed (the store's), as IShellLinkW objects; needs SetAppID only.
   HRESULT STDMETHODCALLTYPE GetRemovedDestinations(REFIID riid, void** object) noexcept override;
-  HRESULT STDMETHODCALLTYPE DeleteList(LPCWSTR) noexcept override { return E_NOTIMPL; }
+  // Removes the stored list if it is the id's (the store's Delete); S_OK if there is none.
+  HRESULT STDMETHODCALLTYPE DeleteList(LPCWSTR app_id) noexcept override;
   // Ends the list begun without writing anything: the stored list stays as it was.
   HRESULT STDMETHODCALLTYPE AbortList() noexcept override;
 

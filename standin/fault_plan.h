@@ -36,7 +36,9 @@ namespace corvane::standin {
   /* Inside CommitList, once the new list is ready and before it replaces the old one (in the    \
      file store: written, not yet renamed): with "=exit" there, a commit is killed half done. */ \
   X(StoreReplace, "Store:Replace", true)                                                         \
-  X(AbortList, "AbortList", false)
+  X(AbortList, "AbortList", false)                                                               \
+  /* corvane-delete's one Shell call; the tool never makes it. */                                \
+  X(DeleteList, "DeleteList", false)
 
 enum class Operation : unsigned char {
 #define CORVANE_ENUMERATOR(operation, name, once_per_run) operation,

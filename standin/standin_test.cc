@@ -7,6 +7,7 @@
 #include "platform/com_apartment.h"
 #include "platform/com_ptr.h"
 #include "platform/prop_variant.h"
+#include "platform/unicode.h"
 #include "standin/fault_plan.h"
 #include "standin/objects.h"
 #include "standin/state.h"
@@ -153,6 +154,88 @@ TEST_F(StandInTest, AFailedCommitKeepsTheOldListAndLeavesNoTemporaryFile) {
   EXPECT_EQ(CommitEmptyList(L"New"), E_FAIL);
   EXPECT_EQ(FileText(list_file), standin::JumpListDocument({L"Old", {}, {}}));
   EXPECT_EQ(StoreFileCount(), 1u);
+}
+
+// DeleteList in both stores: the stored list goes only when its id is the one given, and a
+// refused call leaves it.
+TEST_F(StandInTest, DeleteListRemovesOnlyTheListOfTheIdGiven) {
+  const struct {
+    const char* name;
+    const wchar_t* stored;  // null: nothing stored
+    const wchar_t* deleted;
+    const char* plan;
+    HRESULT result;
+    bool stays;
+  } cases[] = {
+      {"the same id", L"App", L"App", "", S_OK, false},
+      {"another id", L"App", L"Other", "", S_OK, true},
+      {"an id that differs in letter case", L"App", L"app", "", S_OK, true},
+      {"an id that begins the stored one", L"App.1", L"App", "", S_OK, true},
+      {"an id that needs escapes in the document", L"a\"b\\c\u00e9", L"a\"b\\c\u00e9", "", S_OK,
+       false},
+      {"no list", nullptr, L"App", "", S_OK, false},
+      {"a refused call", L"App", L"App", "DeleteList", E_FAIL, true},
+      {"the second call refused", L"App", L"App", "DeleteList#2", S_OK, false},
+      {"memory running out", L"App", L"App", "DeleteList=oom", E_OUTOFMEMORY, true},
+  };
+  for (const bool file : {false, true}) {
+    if (file) UseFileStore();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (file ? " in the file store" : " in the memory store"));
+      FailCalls("");
+      memory_store_.Clear();
+      std::filesystem::remove_all(store_);
+      if (c.stored) {
+        ASSERT_EQ(CommitEmptyList(c.stored), S_OK);
+      }
+      FailCalls(c.plan);
+      ComPtr<ICustomDestinationList> list = NewList();
+      ASSERT_TRUE(list);
+      EXPECT_EQ(list->DeleteList(c.deleted), c.result);
+      EXPECT_EQ(StoreFileCount(), c.stays ? 1u : 0u);
+      if (c.stays && file) {
+        EXPECT_EQ(FileText(std::filesystem::path(store_) / standin::kListFileName),
+                  standin::JumpListDocument({c.stored, {}, {}}));
+      } else if (c.stays) {
+        EXPECT_TRUE(Stored(c.stored));
+      }
+    }
+  }
+}
+
+// The id decides, however the rest of the document is laid out.
+TEST_F(StandInTest, DeleteListReadsTheIdAtTheHeadOfADocumentOnOneLine) {
+  const std::filesystem::path list_file = UseFileStore();
+  std::filesystem::create_directories(store_);
+  for (const wchar_t* id : {L"Ap", L"App,", L"App", L"App"}) {
+    const bool gone = std::wstring_view(id) == L"App";
+    if (!std::filesystem::exists(list_file)) {
+      std::ofstream(list_file, std::ios::binary)
+          << "{\"appid\": \"App\", \"categories\": [], \"tasks\": []}\n";
+    }
+    ComPtr<ICustomDestinationList> list = NewList();
+    EXPECT_EQ(list->DeleteList(id), S_OK);
+    EXPECT_EQ(std::filesystem::exists(list_file), !gone)
+        << "after DeleteList of " << Utf8FromWide(id);
+  }
+}
+
+TEST_F(StandInTest, DeleteListOfANullIdIsAnInvalidArgument) {
+  ASSERT_EQ(CommitEmptyList(L"App"), S_OK);
+  ComPtr<ICustomDestinationList> list = NewList();
+  EXPECT_EQ(list->DeleteList(nullptr), E_INVALIDARG);
+  EXPECT_TRUE(Stored(L"App"));
+}
+
+TEST_F(StandInTest, DeleteListLeavesTheRestOfTheFolderAlone) {
+  const std::filesystem::path list_file = UseFileStore();
+  ASSERT_EQ(CommitEmptyList(L"App"), S_OK);
+  const std::filesystem::path removed = std::filesystem::path(store_) / standin::kRemovedFileName;
+  std::ofstream(removed, std::ios::binary) << "p\ta\tt\n";
+  ComPtr<ICustomDestinationList> list = NewList();
+  EXPECT_EQ(list->DeleteList(L"App"), S_OK);
+  EXPECT_FALSE(std::filesystem::exists(list_file));
+  EXPECT_EQ(FileText(removed), "p\ta\tt\n");
 }
 
 TEST_F(StandInTest, CountsCallsPerOperationAndFailsOnlyThePlannedOne) {

@@ -11,6 +11,9 @@ namespace corvane::standin {
 
 namespace {
 
+// What every document begins with; the id's string and a comma follow.
+constexpr std::string_view kDocumentHead = "{\"appid\": ";
+
 void AppendString(std::wstring_view text, std::string& out) {
   constexpr char kHex[] = "0123456789ABCDEF";
   out += '"';
@@ -53,7 +56,7 @@ void AppendItems(const std::vector<StoredItem>& items, const char* indent, std::
 }  // namespace
 
 std::string JumpListDocument(const StoredList& list) {
-  std::string out = "{\"appid\": ";
+  std::string out(kDocumentHead);
   AppendString(list.app_id, out);
   out += ",\n \"categories\": [";
   for (std::size_t i = 0; i < list.categories.size(); ++i) {
@@ -117,6 +120,29 @@ std::vector<StoredItem> FileStore::Removed() const {
   std::ifstream file(list.parent_path() / kRemovedFileName, std::ios::binary);
   if (!file) return {};
   return ParseRemoved(std::string(std::istreambuf_iterator<char>(file), {}));
+}
+
+bool MemoryStore::Delete(std::wstring_view app_id) {
+  const auto found = lists_.find(app_id);
+  if (found != lists_.end()) lists_.erase(found);
+  return true;
+}
+
+// The folder holds one list whatever its id, so the id at the head of its document decides.
+bool FileStore::Delete(std::wstring_view app_id) {
+  const std::filesystem::path list = ListPath();
+  std::error_code error;
+  if (list.empty() || !std::filesystem::exists(list, error)) return !error;
+  std::string head(kDocumentHead);
+  AppendString(app_id, head);
+  head += ',';
+  std::ifstream file(list, std::ios::binary);
+  if (!file.is_open()) return false;
+  std::string found(head.size(), '\0');
+  file.read(found.data(), static_cast<std::streamsize>(found.size()));
+  if (file.gcount() != static_cast<std::streamsize>(head.size()) || found != head) return true;
+  file.close();
+  return std::filesystem::remove(list, error) || !error;
 }
 
 std::vector<StoredItem> ParseRemoved(std::string_view text) {

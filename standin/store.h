@@ -47,6 +47,9 @@ class Store {
   virtual bool Replace(const StoredList& list) = 0;
   // The links the user removed from the application's list.
   virtual std::vector<StoredItem> Removed() const = 0;
+  // Removes the stored list if it is `app_id`'s; a list of another id stays. True also when there
+  // is no list; false, with the list left, if it could not be removed.
+  virtual bool Delete(std::wstring_view app_id) = 0;
 };
 
 // The store CommitList writes to: the file store that the environment names, unless a test has
@@ -61,6 +64,7 @@ class FileStore final : public Store {
 
   bool Replace(const StoredList& list) override;
   std::vector<StoredItem> Removed() const override;
+  bool Delete(std::wstring_view app_id) override;
   // The file that holds the list; empty if there is no folder.
   std::filesystem::path ListPath() const;
 
@@ -73,6 +77,7 @@ class MemoryStore final : public Store {
  public:
   bool Replace(const StoredList& list) override;
   std::vector<StoredItem> Removed() const override { return removed_; }
+  bool Delete(std::wstring_view app_id) override;
   void SetRemoved(std::vector<StoredItem> removed) { removed_ = std::move(removed); }
   // Null if nothing is stored for `app_id`.
   const StoredList* Find(std::wstring_view app_id) const;

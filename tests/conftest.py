@@ -60,9 +60,15 @@ class NativeHost:
 
     name = "native"
     line_end = b"\n"
+    suffix = ""
 
     def __init__(self, build, program=None):
+        self.build = build
         self.exe = os.path.join(build, program or "corvane")
+
+    def other_program(self, name):
+        """The same host for another program of the build, such as corvane-delete."""
+        return type(self)(self.build, name + self.suffix)
 
     def path(self, folder):
         return folder
@@ -80,10 +86,14 @@ class WineHost:
 
     name = "wine"
     line_end = b"\r\n"
+    suffix = ".exe"
 
     def __init__(self, build, program=None):
+        self.build = build
         self.exe = os.path.join(build, program or "corvane.exe")
         self.launcher = os.path.join(build, "tests", "wine", "wine-launch.exe")
+
+    other_program = NativeHost.other_program
 
     def path(self, folder):
         return windows_path(folder)
@@ -95,7 +105,7 @@ class WineHost:
         return run(self.command(args), stdin, env, timeout)
 
     def run_command_line(self, command_line, stdin, env, timeout=60):
-        """Runs corvane.exe with exactly this command line, program name first."""
+        """Runs the program with exactly this command line, program name first."""
         def hexed(text):
             return text.encode("utf-8").hex()
 

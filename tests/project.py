@@ -29,6 +29,7 @@ def release_top():
 SHIPPED_PROGRAMS = {
     "corvane.exe": "Corvane jump-list tool",
     "corvane-check.exe": "Checks a list for corvane before it ships",
+    "corvane-delete.exe": "Removes the jump list that corvane set",
 }
 
 
@@ -58,6 +59,11 @@ def usage_text():
     indented by two tabs."""
     return _read("tests", "support", "usage.txt") + b"".join(
         b"\t\t" + line for line in usage_example().splitlines(keepends=True))
+
+
+def delete_usage():
+    """corvane-delete's usage text: tests/support/delete_usage.txt."""
+    return _read("tests", "support", "delete_usage.txt")
 
 
 def unknown_command_tail():

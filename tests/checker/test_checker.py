@@ -176,7 +176,8 @@ def committed(host, store, app_id, stdin):
 
 
 def commits_plainly(case):
-    return (len(case.args) == 1 and case.store is not None and not case.env
+    return (case.program == "corvane" and len(case.args) == 1 and case.store is not None
+            and not case.env
             and not case.removed and not case.is_about_the_process
             and case.killed_first is None and case.open_input is None
             and case.command_line is None and "native" in case.hosts)

@@ -5,7 +5,8 @@ import dataclasses
 import json
 from typing import Optional
 
-from project import unknown_command_tail, usage_example, usage_text
+from project import (delete_usage, project_version, unknown_command_tail, usage_example,
+                     usage_text)
 
 HOSTS = ("native", "wine")
 
@@ -38,6 +39,10 @@ class Case:
     removed: list = ()
     env: dict = dataclasses.field(default_factory=dict)  # extra environment
     status: int = 0
+    # The program of the build that runs the row (the tool, or corvane-delete), and what it must
+    # write on standard error.
+    program: str = "corvane"
+    stderr: bytes = b""
     hosts: list = HOSTS  # the hosts that run the case
     # The process itself: standard input "closed", a "directory", a "nonblocking" pipe written
     # in two parts, or a "file" holding the input and then `file_tail` bytes of "x" without a line
@@ -72,6 +77,7 @@ class Case:
         one_of(self.stdin_mode, (None, "closed", "directory", "nonblocking", "file"), "stdin_mode")
         one_of(self.stdout_mode, ("pipe", "closed", "broken"), "stdout_mode")
         one_of(self.signal, (None, "INT", "TERM"), "signal")
+        one_of(self.program, ("corvane", "corvane-delete"), "program")
         one_of(self.ending, ("exit", "eof") if self.open_input else (None,), "ending")
         for host in self.hosts:
             one_of(host, HOSTS, "host")
@@ -336,4 +342,88 @@ CASES += [
          stdin=b"item A,p,a,1\nitem A,p,a,2\nitem B,p,a,3\nitem B,p,a,4\nseparator C\n",
          stdout=b"", store=stored("App", [("B", [link("p", "a", "4")]),
                                           ("C", [SEPARATOR])])),
+]
+
+# --- corvane-delete --------------------------------------------------------------------------
+# The uninstaller's step: the stored list goes when its id is the one given. It reads no standard
+# input, and says what happened: status 1 and one line for a failed call, 2 and the usage for an
+# argument that is no id Windows accepts.
+DELETE_USAGE = delete_usage()
+
+
+def delete_refused(call):
+    return b"corvane-delete: %s failed (0x80004005)\n" % call
+
+
+def delete_usage_error(why):
+    return b"corvane-delete: " + why + b"\n\n" + DELETE_USAGE
+
+
+def empty_document(app_id):
+    """The stand-in's document of an empty list, byte for byte as the tool commits it: printable
+    ASCII as it is, every other UTF-16 code unit as \\uXXXX."""
+    utf16 = app_id.encode("utf-16-le")
+    units = [int.from_bytes(utf16[i:i + 2], "little") for i in range(0, len(utf16), 2)]
+    escaped = "".join("\\" + chr(u) if chr(u) in '"\\' else chr(u) if 0x20 <= u < 0x7F
+                      else "\\u%04X" % u for u in units)
+    return ('{"appid": "%s",\n "categories": [],\n "tasks": []}\n' % escaped).encode("ascii")
+
+
+DELETE = dict(program="corvane-delete")
+CASES += [
+    Case(name="corvane-delete removes the stored list under the id", **DELETE, args=["App"],
+         before=OLD_LIST, stdout=b"", store=None),
+    Case(name="corvane-delete leaves a list under another id", **DELETE, args=["Other"],
+         before=OLD_LIST, stdout=b"", store=json.loads(OLD_LIST)),
+    Case(name="corvane-delete with no list stored succeeds", **DELETE, args=["App"], stdout=b"",
+         store=None),
+    Case(name="corvane-delete removes the list the tool committed", **DELETE,
+         args=["Contoso.GM.Readme.1"], before=empty_document("Contoso.GM.Readme.1"), stdout=b"",
+         store=None),
+    Case(name="corvane-delete hands a non-ASCII id of 128 characters over whole", **DELETE,
+         args=["\u0416\u00e9" * 64], before=empty_document("\u0416\u00e9" * 64), stdout=b"",
+         store=None),
+    Case(name="corvane-delete names a refused DeleteList and the list stays", **DELETE,
+         args=["App"], env={"CORVANE_SHELL_FAIL": "DeleteList"}, before=OLD_LIST, status=1,
+         stdout=b"", stderr=delete_refused(b"DeleteList"), store=json.loads(OLD_LIST)),
+    Case(name="corvane-delete names a destination list that cannot be created", **DELETE,
+         args=["App"], env={"CORVANE_SHELL_FAIL": "CoCreateInstance:DestinationList"},
+         before=OLD_LIST, status=1, stdout=b"", stderr=delete_refused(b"CoCreateInstance"),
+         store=json.loads(OLD_LIST)),
+    # On Windows CoInitialize is the system's, out of the stand-in's reach.
+    Case(name="corvane-delete names a failed CoInitialize", **DELETE, hosts=["native"],
+         args=["App"], env={"CORVANE_SHELL_FAIL": "CoInitialize"}, before=OLD_LIST, status=1,
+         stdout=b"", stderr=delete_refused(b"CoInitialize"), store=json.loads(OLD_LIST)),
+    *[Case(name="corvane-delete: %s gives status 2 and the usage" % name, **DELETE, args=args,
+           before=OLD_LIST, status=2, stdout=b"", stderr=delete_usage_error(why),
+           store=json.loads(OLD_LIST))
+      for name, args, why in [
+          ("no argument", [], b"give one AppUserModelId"),
+          ("two arguments", ["App", "Other"], b"give one AppUserModelId"),
+          ("an empty id", [""], b"the AppUserModelId is empty"),
+          ("an id with a space", ["App Name"],
+           b"the AppUserModelId contains a space, which Windows does not allow"),
+          ("an id of 129 characters", ["x" * 129],
+           b"the AppUserModelId is over 128 characters; Windows takes 128 at most"),
+      ]],
+    Case(name="corvane-delete --help prints the usage", **DELETE, args=["--help"],
+         before=OLD_LIST, stdout=DELETE_USAGE, store=json.loads(OLD_LIST)),
+    Case(name="corvane-delete --version prints the version", **DELETE, args=["--version"],
+         stdout=b"corvane-delete %s\n" % project_version().encode("ascii"), store=None),
+    Case(name="corvane-delete with standard output closed still removes the list", **DELETE,
+         args=["App"], stdout_mode="closed", before=OLD_LIST, stdout=b"", store=None),
+    Case(name="corvane-delete reads no standard input: it ends while the input stays open",
+         **DELETE, args=["App"], before=OLD_LIST, stdin_kinds=["pipe"],
+         open_input=[Step(write=b"item A,p,a,t\n")], ending="exit", stdout=b"", store=None),
+    Case(name="corvane-delete: a quoted id with a space gives status 2", **DELETE, hosts=["wine"],
+         command_line='corvane-delete "App Name"', before=OLD_LIST, status=2, stdout=b"",
+         stderr=delete_usage_error(
+             b"the AppUserModelId contains a space, which Windows does not allow"),
+         store=json.loads(OLD_LIST)),
+    Case(name="corvane-delete: an empty pair of quotes is the empty id", **DELETE, hosts=["wine"],
+         command_line='corvane-delete ""', before=OLD_LIST, status=2, stdout=b"",
+         stderr=delete_usage_error(b"the AppUserModelId is empty"), store=json.loads(OLD_LIST)),
+    Case(name="corvane-delete: a quoted id is the id without its quotes", **DELETE,
+         hosts=["wine"], command_line='"C:\\x\\corvane-delete.exe" "App"', before=OLD_LIST,
+         stdout=b"", store=None),
 ]

@@ -1,5 +1,6 @@
-"""The end-to-end table run against a build, as a process: bytes in on standard input; standard
-output, exit status, standard error and the stored lists checked. Each row of cases.py is a case,
+"""The end-to-end table run against a build, as a process (corvane, or the program a row names):
+bytes in on standard input; standard output, exit status, standard error and the stored lists
+checked. Each row of cases.py is a case,
 and each row with input that stays open is one for every kind of standard input it names."""
 import os
 import signal
@@ -219,6 +220,8 @@ def test_case(case, stdin_kind, host, store, request):
     if stdin_kind == "tty" and host.name != "native":
         pytest.skip("a pseudo-terminal is no Windows console: the console test types at Wine's "
                     "console instead")
+    if case.program != "corvane":
+        host = host.other_program(case.program)
     if case.before is not None:
         store.put(case.before)
     if case.removed:
@@ -247,7 +250,7 @@ def test_case(case, stdin_kind, host, store, request):
 
     assert result.stdout == case.stdout.replace(b"\n", host.line_end), "standard output"
     assert result.returncode == case.status, "exit status"
-    assert result.stderr == b"", "standard error"
+    assert result.stderr == case.stderr.replace(b"\n", host.line_end), "standard error"
     assert store.files(leftovers) == ([] if case.store is None else [LIST_FILE_NAME]), \
         "the files in the store"
     assert store.list() == case.store, "the stored list"

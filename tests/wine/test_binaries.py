@@ -141,6 +141,10 @@ BINARY_CHECKS = [
     ("the unit-test program needs Windows 7 as OS and subsystem", TEST_PROGRAM, windows_7_floor),
     ("the unit-test program has no time stamp", TEST_PROGRAM, no_time_stamp),
 ]
+# corvane-delete.exe is built and shipped as the tool is: it meets each of the tool's checks.
+DELETE_EXE = "corvane-delete.exe"
+BINARY_CHECKS += [(name.replace(EXE, DELETE_EXE), DELETE_EXE, check)
+                  for name, file_name, check in list(BINARY_CHECKS) if file_name == EXE]
 
 
 @pytest.mark.parametrize("file_name, check", [pytest.param(f, c, id=name)
@@ -167,6 +171,8 @@ MAP_CHECKS = [
     # gcc's crtbegin.o hands the unwind tables to libgcc's unwinder; without it every C++
     # exception ends the program.
     ("corvane.exe registers its unwind tables", "corvane.map", "__gcc_register_frame"),
+    ("corvane-delete.exe registers its unwind tables", "corvane-delete.map",
+     "__gcc_register_frame"),
     ("the unit-test program registers its unwind tables", "tests/corvane_tests.map",
      "__gcc_register_frame"),
 ]
@@ -195,7 +201,8 @@ def version_strings(pe):
     return {}, None
 
 
-@pytest.mark.parametrize("name, file_type", [(EXE, VFT_APP), (DLL, VFT_DLL)])
+@pytest.mark.parametrize("name, file_type", [(EXE, VFT_APP), (DELETE_EXE, VFT_APP),
+                                             (DLL, VFT_DLL)])
 def test_version_resource_tells_the_project_version(windows_build, name, file_type):
     pe = pefile.PE(os.path.join(windows_build, name))
     assert hasattr(pe, "VS_FIXEDFILEINFO"), "%s has no version resource" % name
@@ -246,6 +253,7 @@ OWN_OBJECTS = {
     "corvane_interpreter": "interpreter/CMakeFiles/corvane_interpreter.dir/**/*.obj",
     "corvane_platform": "platform/CMakeFiles/corvane_platform.dir/**/*.obj",
     "corvane_standin": "standin/CMakeFiles/corvane_standin.dir/**/*.obj",
+    "corvane_delete_list": "delete/CMakeFiles/corvane_delete_list.dir/**/*.obj",
 }
 
 
@@ -259,7 +267,7 @@ def test_the_tools_own_objects_are_built_with_the_stack_protector(windows_build,
     assert guarded, "no object of %s references __stack_chk_fail" % library
 
 
-@pytest.mark.parametrize("binary", ["corvane", "corvane-shell-standin"])
+@pytest.mark.parametrize("binary", ["corvane", "corvane-delete", "corvane-shell-standin"])
 def test_the_guard_is_ours_and_libssps_is_not_linked(windows_build, binary):
     with open(os.path.join(windows_build, binary + ".map"), encoding="latin-1") as f:
         text = f.read()

@@ -1,6 +1,7 @@
-"""The Windows build's programs under Wine: the unit tests, corvane.exe against Wine's own Shell
-classes, the checked C calls and the stack guard, the stand-in's own checks in the prefix where it
-is registered, and the benchmark's floor under Wine against the tool."""
+"""The Windows build's programs under Wine: the unit tests, corvane.exe and corvane-delete.exe
+against Wine's own Shell classes, the checked C calls and the stack guard, the stand-in's own
+checks in the prefix where it is registered, and the benchmark's floor under Wine against the
+tool."""
 import os
 
 import pytest
@@ -24,6 +25,13 @@ def test_with_wines_own_shell_the_tool_is_silent_and_exits_0(build, wines_own_sh
                                  EXAMPLE, env)
     assert (result.returncode, result.stdout, result.stderr) == (0, b"", b"")
     assert not os.path.exists(tmp_path / "store"), "the stand-in's store was written"
+
+
+def test_with_wines_own_shell_corvane_delete_names_the_refused_call(build, wines_own_shell):
+    """Wine's DeleteList is not implemented either: what a caller sees when a Shell refuses."""
+    result = wines_own_shell.run(os.path.join(build, "corvane-delete.exe"), ["Contoso.App"])
+    assert (result.returncode, result.stdout, result.stderr) == (
+        1, b"", b"corvane-delete: DeleteList failed (0x80004001)\r\n")
 
 
 def test_the_benchmark_floor_stores_what_the_tool_stores(build, standin, tmp_path):

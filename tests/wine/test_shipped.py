@@ -1,7 +1,8 @@
 """The release as a Windows user gets it: two clean clones give the same bytes for the binaries
 and every asset of the release, and the zip that scripts/release made, unpacked, runs its
 corvane.exe on the example under Wine, directly and in the forms of calling it that
-docs/windows.md gives for cmd. What the zip holds is checked in tests/release/test_release.py."""
+docs/windows.md gives for cmd, and its corvane-delete.exe removes that list again. What the zip
+holds is checked in tests/release/test_release.py."""
 import json
 import os
 import zipfile
@@ -12,7 +13,7 @@ from e2e.cases import EXAMPLE_LIST
 from project import LIST_FILE_NAME, project_version, release_top
 
 # In the build folder of each clone.
-SAME_BYTES = ["windows/corvane.exe", "windows/corvane-check.exe",
+SAME_BYTES = ["windows/corvane.exe", "windows/corvane-check.exe", "windows/corvane-delete.exe",
               "windows/corvane-shell-standin.dll", "release/corvane-%s-win32.zip",
               "release/corvane-check.html", "release/SHA256SUMS"]
 EXAMPLE_FILE = "examples\\readme.txt"
@@ -75,3 +76,17 @@ def test_called_as_the_guide_says(unpacked, wine, tmp_path, command, batch):
     stored = store / LIST_FILE_NAME
     assert os.listdir(store) == [stored.name]
     assert json.loads(stored.read_bytes().decode("ascii")) == EXAMPLE_LIST
+
+
+def test_the_unpacked_corvane_delete_removes_the_list_that_corvane_set(unpacked, wine, tmp_path):
+    build, folder = unpacked
+    wine.register_standin(build)
+    store = tmp_path / "store"
+    os.makedirs(store)
+    env = dict(os.environ, CORVANE_SHELL_STORE=wine.path(store))
+    example = open(os.path.join(folder, "examples", "readme.txt"), "rb").read()
+    assert wine.run("corvane.exe", [APP_ID], example, env, cwd=folder).returncode == 0
+    assert os.listdir(store) == [LIST_FILE_NAME]
+    result = wine.run("corvane-delete.exe", [APP_ID], b"", env, cwd=folder)
+    assert (result.returncode, result.stdout, result.stderr) == (0, b"", b"")
+    assert os.listdir(store) == []
