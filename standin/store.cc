@@ -1,72 +1,135 @@
 #include "standin/store.h"
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 
 #include "platform/unicode.h"
 #include "standin/fault_plan.h"
 #include "standin/objects.h"
+#include "standin/state.h"
 
 namespace corvane::standin {
 
 namespace {
 
-void AppendString(std::wstring_view text, std::string& out) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  out += '"';
-  for (const wchar_t c : text) {
-    const auto unit = static_cast<unsigned>(static_cast<char16_t>(c));
-    if (unit == '"' || unit == '\\') {
-      out += '\\';
-      out += static_cast<char>(unit);
-    } else if (unit >= 0x20 && unit < 0x7F) {
-      out += static_cast<char>(unit);
-    } else {
-      out += "\\u";
-      for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
-    }
-  }
-  out += '"';
-}
+// The document is built in two passes over the list by the same code: the first only counts its
+// bytes, so that the second writes them into a string allocated once.
+class Counter {
+ public:
+  void Put(char) { ++size_; }
+  void Put(std::string_view text) { size_ += text.size(); }
+  // A run of printable ASCII other than the two escaped characters, copied as it is.
+  void PutPlain(const wchar_t*, std::size_t count) { size_ += count; }
+  std::size_t size() const { return size_; }
 
-void AppendItems(const std::vector<StoredItem>& items, const char* indent, std::string& out) {
-  out += '[';
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const StoredItem& item = items[i];
-    out += i == 0 ? "\n" : ",\n";
-    out += indent;
-    if (item.separator) {
-      out += "{\"separator\": true}";
+ private:
+  std::size_t size_ = 0;
+};
+
+class Writer {
+ public:
+  explicit Writer(char* out) : out_(out) {}
+  void Put(char c) { *out_++ = c; }
+  void Put(std::string_view text) { out_ = std::copy(text.begin(), text.end(), out_); }
+  void PutPlain(const wchar_t* units, std::size_t count) {
+    out_ = std::copy(units, units + count, out_);
+  }
+
+ private:
+  char* out_;
+};
+
+bool IsPlain(unsigned unit) { return unit >= 0x20 && unit < 0x7F && unit != '"' && unit != '\\'; }
+
+template <class Out>
+void PutString(std::wstring_view text, Out& out) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  out.Put('"');
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t plain = at;
+    while (plain < text.size() && IsPlain(static_cast<char16_t>(text[plain]))) ++plain;
+    if (plain > at) {
+      out.PutPlain(text.data() + at, plain - at);
+      at = plain;
       continue;
     }
-    out += "{\"path\": ";
-    AppendString(item.path, out);
-    out += ", \"arguments\": ";
-    AppendString(item.arguments, out);
-    out += ", \"title\": ";
-    AppendString(item.title, out);
-    out += '}';
+    const auto unit = static_cast<unsigned>(static_cast<char16_t>(text[at++]));
+    if (unit == '"' || unit == '\\') {
+      out.Put('\\');
+      out.Put(static_cast<char>(unit));
+    } else {
+      const char escape[] = {'\\',
+                             'u',
+                             kHex[(unit >> 12) & 0xF],
+                             kHex[(unit >> 8) & 0xF],
+                             kHex[(unit >> 4) & 0xF],
+                             kHex[unit & 0xF]};
+      out.Put(std::string_view(escape, sizeof escape));
+    }
   }
-  out += ']';
+  out.Put('"');
+}
+
+template <class Out>
+void PutItems(const std::vector<StoredItem>& items, std::string_view indent, Out& out) {
+  out.Put('[');
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const StoredItem& item = items[i];
+    out.Put(i == 0 ? "\n" : ",\n");
+    out.Put(indent);
+    if (item.separator) {
+      out.Put("{\"separator\": true}");
+      continue;
+    }
+    out.Put("{\"path\": ");
+    PutString(item.path, out);
+    out.Put(", \"arguments\": ");
+    PutString(item.arguments, out);
+    out.Put(", \"title\": ");
+    PutString(item.title, out);
+    out.Put('}');
+  }
+  out.Put(']');
+}
+
+template <class Out>
+void PutDocument(const StoredList& list, Out& out) {
+  out.Put("{\"appid\": ");
+  PutString(list.app_id, out);
+  out.Put(",\n \"categories\": [");
+  for (std::size_t i = 0; i < list.categories.size(); ++i) {
+    out.Put(i == 0 ? "\n  {\"name\": " : ",\n  {\"name\": ");
+    PutString(list.categories[i].name, out);
+    out.Put(", \"items\": ");
+    PutItems(list.categories[i].items, "    ", out);
+    out.Put('}');
+  }
+  out.Put("],\n \"tasks\": ");
+  PutItems(list.tasks, "  ", out);
+  out.Put("}\n");
+}
+
+std::string Hex(std::uint64_t value, int digits) {
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string text(static_cast<std::size_t>(digits), '0');
+  for (int i = digits - 1; i >= 0; --i, value >>= 4)
+    text[static_cast<std::size_t>(i)] = kHex[value & 0xF];
+  return text;
 }
 
 }  // namespace
 
 std::string JumpListDocument(const StoredList& list) {
-  std::string out = "{\"appid\": ";
-  AppendString(list.app_id, out);
-  out += ",\n \"categories\": [";
-  for (std::size_t i = 0; i < list.categories.size(); ++i) {
-    out += i == 0 ? "\n  {\"name\": " : ",\n  {\"name\": ";
-    AppendString(list.categories[i].name, out);
-    out += ", \"items\": ";
-    AppendItems(list.categories[i].items, "    ", out);
-    out += '}';
-  }
-  out += "],\n \"tasks\": ";
-  AppendItems(list.tasks, "  ", out);
-  out += "}\n";
-  return out;
+  Counter counter;
+  PutDocument(list, counter);
+  std::string document(counter.size(), '\0');
+  Writer writer(document.data());
+  PutDocument(list, writer);
+  return document;
+}
+
+std::string TemporaryFileName(const std::string& list_path, const TemporaryNameParts& parts) {
+  return list_path + "." + std::to_string(parts.process_id) + "-" + Hex(parts.random, 16) + ".tmp";
 }
 
 bool MemoryStore::Replace(const StoredList& list) {
@@ -80,43 +143,57 @@ const StoredList* MemoryStore::Find(std::wstring_view app_id) const {
   return found == lists_.end() ? nullptr : &found->second;
 }
 
-std::filesystem::path FileStore::ListPath() const {
-  const std::filesystem::path folder = folder_.empty() ? FolderFromEnvironment() : folder_;
-  return folder.empty() ? folder : folder / kListFileName;
+std::string FileStore::Folder() const {
+  return folder_.empty() ? FolderFromEnvironment() : folder_;
+}
+
+std::string FileStore::ListPath() const {
+  const std::string folder = Folder();
+  return folder.empty() ? folder : InFolder(folder, kListFileName);
 }
 
 bool FileStore::Replace(const StoredList& list) {
-  const std::filesystem::path target = ListPath();
-  if (target.empty()) return false;
+  const std::string folder = Folder();
+  if (folder.empty()) return false;
+  const std::string target = InFolder(folder, kListFileName);
   const std::string document = JumpListDocument(list);
-  // Named after the process and its count of commits, so that no other commit writes it.
-  static unsigned long commits = 0;
-  std::filesystem::path temporary = target;
-  temporary += "." + std::to_string(ProcessId()) + "-" + std::to_string(++commits) + ".tmp";
-  std::ofstream file(temporary, std::ios::binary);
-  if (!file.is_open()) {
-    // A missing folder is made with its parents (or by another commit meanwhile).
-    std::error_code error;
-    std::filesystem::create_directories(target.parent_path(), error);
-    file.open(temporary, std::ios::binary);
+  // Created exclusively under the process id and a random part, so that no other commit writes
+  // it: not one of another process with the same id (in another pid namespace or Wine prefix),
+  // nor one of this process killed earlier. A name that is taken makes a new one.
+  const std::optional<TemporaryNameParts>& fixed = TheState().temporary_name_parts;
+  TemporaryNameParts parts = fixed ? *fixed : TemporaryNameParts{ProcessId(), RandomBits()};
+  constexpr int kNames = 32;
+  bool folder_made = false;
+  for (int attempt = 0; attempt < kNames; ++attempt) {
+    const std::string temporary = TemporaryFileName(target, parts);
+    switch (WriteNewFile(temporary, document)) {
+      case NewFile::kWritten:
+        if (SUCCEEDED(PlannedResult(Operation::StoreReplace)) && MoveIntoPlace(temporary, target)) {
+          return true;
+        }
+        RemoveFile(temporary);
+        return false;
+      case NewFile::kNameTaken:
+        parts.random = RandomBits();
+        break;
+      case NewFile::kNoFolder:
+        // A missing folder is made with its parents (or by another commit meanwhile), once.
+        if (folder_made) return false;
+        MakeFolders(folder);
+        folder_made = true;
+        break;
+      case NewFile::kFailed:
+        return false;
+    }
   }
-  file.write(document.data(), static_cast<std::streamsize>(document.size()));
-  file.close();
-  std::error_code error;
-  if (file && SUCCEEDED(PlannedResult(Operation::StoreReplace))) {
-    std::filesystem::rename(temporary, target, error);
-    if (!error) return true;
-  }
-  std::filesystem::remove(temporary, error);
   return false;
 }
 
 std::vector<StoredItem> FileStore::Removed() const {
-  const std::filesystem::path list = ListPath();
-  if (list.empty()) return {};
-  std::ifstream file(list.parent_path() / kRemovedFileName, std::ios::binary);
-  if (!file) return {};
-  return ParseRemoved(std::string(std::istreambuf_iterator<char>(file), {}));
+  const std::string folder = Folder();
+  if (folder.empty()) return {};
+  const std::optional<std::string> text = ReadWholeFile(InFolder(folder, kRemovedFileName));
+  return text ? ParseRemoved(*text) : std::vector<StoredItem>();
 }
 
 std::vector<StoredItem> ParseRemoved(std::string_view text) {
