@@ -36,11 +36,30 @@ std::unique_ptr<ByteInput> OpenInputFile(const std::wstring& name) {
   return std::make_unique<FileInput>(file);
 }
 
-bool WriteWholeFile(const std::wstring& name, std::string_view bytes) {
-  std::FILE* file = OpenFile(name, /*for_writing=*/true);
-  if (!file) return false;
+namespace {
+
+bool WriteAndClose(std::FILE* file, std::string_view bytes) {
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   return (std::fclose(file) == 0) && written;
+}
+
+}  // namespace
+
+bool ReplaceWholeFile(const std::wstring& name, std::string_view bytes) {
+  // A name that is taken (another run's, or one left by a run that was killed) is never opened:
+  // the next number is tried.
+  constexpr int kNames = 100;
+  for (int number = 1; number <= kNames; ++number) {
+    const std::wstring temporary = name + L"." + std::to_wstring(number) + L".tmp";
+    bool taken = false;
+    std::FILE* file = CreateNewFile(temporary, taken);
+    if (taken) continue;
+    if (!file) return false;
+    if (WriteAndClose(file, bytes) && RenameOver(temporary, name)) return true;
+    RemoveNamedFile(temporary);
+    return false;
+  }
+  return false;
 }
 
 }  // namespace corvane
