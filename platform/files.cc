@@ -36,26 +36,19 @@ std::unique_ptr<ByteInput> OpenInputFile(const std::wstring& name) {
   return std::make_unique<FileInput>(file);
 }
 
-namespace {
-
-bool WriteAndClose(std::FILE* file, std::string_view bytes) {
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return (std::fclose(file) == 0) && written;
-}
-
-}  // namespace
-
 bool ReplaceWholeFile(const std::wstring& name, std::string_view bytes) {
   // A name that is taken (another run's, or one left by a run that was killed) is never opened:
   // the next number is tried.
-  constexpr int kNames = 100;
+  constexpr int kNames = 99;
   for (int number = 1; number <= kNames; ++number) {
-    const std::wstring temporary = name + L"." + std::to_wstring(number) + L".tmp";
-    bool taken = false;
-    std::FILE* file = CreateNewFile(temporary, taken);
-    if (taken) continue;
-    if (!file) return false;
-    if (WriteAndClose(file, bytes) && RenameOver(temporary, name)) return true;
+    // The number by hand: std::to_wstring would link a formatted-output library into the exe.
+    std::wstring temporary = name + L".";
+    if (number >= 10) temporary += static_cast<wchar_t>(L'0' + number / 10);
+    temporary += static_cast<wchar_t>(L'0' + number % 10);
+    temporary += L".tmp";
+    const NewFileResult result = WriteNewFile(temporary, bytes);
+    if (result == NewFileResult::kNameTaken) continue;
+    if (result == NewFileResult::kWritten && RenameOver(temporary, name)) return true;
     RemoveNamedFile(temporary);
     return false;
   }

@@ -13,14 +13,17 @@ std::FILE* OpenFile(const std::wstring& name, bool for_writing) {
   return std::fopen(Utf8FromWide(name).c_str(), for_writing ? "wb" : "rb");
 }
 
-std::FILE* CreateNewFile(const std::wstring& name, bool& taken) {
+NewFileResult WriteNewFile(const std::wstring& name, std::string_view bytes) {
   const int file =
       ::open(Utf8FromWide(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  taken = file < 0 && errno == EEXIST;
-  if (file < 0) return nullptr;
-  std::FILE* stream = ::fdopen(file, "wb");
-  if (!stream) ::close(file);
-  return stream;
+  if (file < 0) return errno == EEXIST ? NewFileResult::kNameTaken : NewFileResult::kFailed;
+  bool written = true;
+  while (written && !bytes.empty()) {
+    const ssize_t count = ::write(file, bytes.data(), bytes.size());
+    written = count > 0 || (count < 0 && errno == EINTR);
+    if (count > 0) bytes.remove_prefix(static_cast<std::size_t>(count));
+  }
+  return ::close(file) == 0 && written ? NewFileResult::kWritten : NewFileResult::kFailed;
 }
 
 bool RenameOver(const std::wstring& from, const std::wstring& to) {

@@ -1,10 +1,5 @@
 // File names on Windows are UTF-16: opened by the wide calls, so that any name works.
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
 #include <windows.h>
-
-#include <cerrno>
 
 #include "platform/files_open.h"
 
@@ -14,14 +9,22 @@ std::FILE* OpenFile(const std::wstring& name, bool for_writing) {
   return _wfopen(name.c_str(), for_writing ? L"wb" : L"rb");
 }
 
-std::FILE* CreateNewFile(const std::wstring& name, bool& taken) {
-  const int file =
-      _wopen(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-  taken = file < 0 && errno == EEXIST;
-  if (file < 0) return nullptr;
-  std::FILE* stream = _fdopen(file, "wb");
-  if (!stream) _close(file);
-  return stream;
+NewFileResult WriteNewFile(const std::wstring& name, std::string_view bytes) {
+  const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? NewFileResult::kNameTaken
+                                                                       : NewFileResult::kFailed;
+  }
+  bool written = true;
+  while (written && !bytes.empty()) {
+    const DWORD chunk = bytes.size() > 0x40000000u ? 0x40000000u : static_cast<DWORD>(bytes.size());
+    DWORD count = 0;
+    written = WriteFile(file, bytes.data(), chunk, &count, nullptr) && count != 0;
+    bytes.remove_prefix(count);
+  }
+  return CloseHandle(file) && written ? NewFileResult::kWritten : NewFileResult::kFailed;
 }
 
 bool RenameOver(const std::wstring& from, const std::wstring& to) {

@@ -4,13 +4,17 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace corvane {
 
 std::FILE* OpenFile(const std::wstring& name, bool for_writing);
 
-// A new file, for writing; null if it cannot be made, with `taken` set if the name exists.
-std::FILE* CreateNewFile(const std::wstring& name, bool& taken);
+enum class NewFileResult { kWritten, kNameTaken, kFailed };
+
+// Creates the file, which must not exist yet, and writes `bytes` to it. A file it made and could
+// not write whole is left for the caller to remove.
+NewFileResult WriteNewFile(const std::wstring& name, std::string_view bytes);
 
 // Puts the file `from` in place of `to`, which may exist.
 bool RenameOver(const std::wstring& from, const std::wstring& to);
