@@ -218,6 +218,29 @@ TEST(HashIndex, FindsTheEarlierEqualOneOnlyWhereTheOrderSaysSo) {
   }
 }
 
+// Keys that went to the overflow under one home are found there after the table has grown under
+// other keys of hashes of their own.
+TEST(HashIndex, FindsOverflowedKeysAfterTheTableGrows) {
+  std::vector<std::wstring> seen;
+  HashIndex index;
+  const auto find_or_add = [&](const std::wstring& text, std::size_t hash) {
+    seen.push_back(text);
+    return index.FindOrAdd(hash, seen.size() - 1,
+                           [&](std::size_t at) { return seen[at].compare(seen.back()); });
+  };
+  constexpr std::size_t kCrowd = 100;
+  for (std::size_t i = 0; i < kCrowd; ++i) {
+    ASSERT_EQ(find_or_add(L"crowd " + std::to_wstring(i), 5), HashIndex::kNone) << i;
+  }
+  for (int i = 0; i < 5000; ++i) {
+    const std::wstring text = L"other " + std::to_wstring(i);
+    ASSERT_EQ(find_or_add(text, HashText(text) | 0x100), HashIndex::kNone) << i;
+  }
+  for (std::size_t i = 0; i < kCrowd; ++i) {
+    EXPECT_EQ(find_or_add(L"crowd " + std::to_wstring(i), 5), i);
+  }
+}
+
 // Keys forced into few home slots by a test-only hash, whichever the hash: each key, added or
 // found, costs the index a bounded number of probes (its home's slots, then a tree's depth), where
 // probing on would cost it every key before it.

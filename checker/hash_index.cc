@@ -42,7 +42,7 @@ std::size_t HashIndex::FindOrAddOrdered(std::size_t hash, std::size_t position,
       return slot.position;
     }
   }
-  if (root_ != kNone) {
+  if (slots_[home].overflowed) {
     const std::size_t found = FindInOverflow(hash, order);
     if (found != kNone) return found;
   }
@@ -57,13 +57,15 @@ std::size_t HashIndex::FindOrAddOrdered(std::size_t hash, std::size_t position,
       return kNone;
     }
   }
+  slots_[home].overflowed = true;
   root_ = Insert(root_, hash, position, order);
   nodes_[root_].red = false;
   return kNone;
 }
 
 // Each key keeps its distance from home: the slots of one old home map to the same distances from
-// its two new homes, so no two keys meet and none moves out of reach.
+// its two new homes, so no two keys meet and none moves out of reach. The keys in the overflow
+// stay there, and mark their new homes.
 void HashIndex::Grow() {
   std::vector<Slot> old;
   old.swap(slots_);
@@ -81,6 +83,7 @@ void HashIndex::Grow() {
     moved.position = slot.position;
     if (offset >= slots_[home].reach) slots_[home].reach = static_cast<unsigned char>(offset + 1);
   }
+  for (const Node& node : nodes_) slots_[node.hash & mask].overflowed = true;
 }
 
 int HashIndex::Compare(const Node& node, std::size_t hash, const OrderRef& order) {

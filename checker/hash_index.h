@@ -48,8 +48,10 @@ class HashIndex {
   struct Slot {
     std::size_t hash = 0;
     std::size_t position = kNone;
-    // How far past this slot the keys whose home it is lie (at most kMaxProbes).
+    // How far past this slot the keys whose home it is lie (at most kMaxProbes), and whether one
+    // of them went to the overflow, which the others then need not search.
     unsigned char reach = 0;
+    bool overflowed = false;
   };
   struct Node {
     std::size_t hash;
