@@ -1,6 +1,8 @@
 #include "standin/store.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "platform/unicode.h"
 #include "standin/fault_plan.h"
@@ -11,14 +13,32 @@ namespace corvane::standin {
 
 namespace {
 
+// How many bytes each ASCII unit takes in the document: printable ASCII itself, but for the two
+// characters escaped with a backslash; any other unit takes six, as \uXXXX. A table, since every
+// unit of the list passes here twice.
+constexpr auto kAsciiBytes = [] {
+  std::array<unsigned char, 128> bytes{};
+  for (unsigned unit = 0; unit < 128; ++unit) {
+    bytes[unit] = unit == '"' || unit == '\\' ? 2 : unit >= 0x20 && unit < 0x7F ? 1 : 6;
+  }
+  return bytes;
+}();
+
+unsigned DocumentBytes(wchar_t c) {
+  const auto unit = static_cast<std::uint32_t>(static_cast<char16_t>(c));
+  return unit < 128 ? kAsciiBytes[unit] : 6;
+}
+
 // The document is built in two passes over the list by the same code: the first only counts its
 // bytes, so that the second writes them into a string allocated once.
 class Counter {
  public:
   void Put(char) { ++size_; }
   void Put(std::string_view text) { size_ += text.size(); }
-  // A run of printable ASCII other than the two escaped characters, copied as it is.
-  void PutPlain(const wchar_t*, std::size_t count) { size_ += count; }
+  void PutString(std::wstring_view text) {
+    size_ += 2;
+    for (const wchar_t c : text) size_ += DocumentBytes(c);
+  }
   std::size_t size() const { return size_; }
 
  private:
@@ -30,45 +50,31 @@ class Writer {
   explicit Writer(char* out) : out_(out) {}
   void Put(char c) { *out_++ = c; }
   void Put(std::string_view text) { out_ = std::copy(text.begin(), text.end(), out_); }
-  void PutPlain(const wchar_t* units, std::size_t count) {
-    out_ = std::copy(units, units + count, out_);
+  void PutString(std::wstring_view text) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    char* out = out_;
+    *out++ = '"';
+    for (const wchar_t c : text) {
+      const unsigned bytes = DocumentBytes(c);
+      const auto unit = static_cast<unsigned>(static_cast<char16_t>(c));
+      if (bytes == 1) {
+        *out++ = static_cast<char>(unit);
+      } else if (bytes == 2) {
+        *out++ = '\\';
+        *out++ = static_cast<char>(unit);
+      } else {
+        *out++ = '\\';
+        *out++ = 'u';
+        for (int shift = 12; shift >= 0; shift -= 4) *out++ = kHex[(unit >> shift) & 0xF];
+      }
+    }
+    *out++ = '"';
+    out_ = out;
   }
 
  private:
   char* out_;
 };
-
-bool IsPlain(unsigned unit) { return unit >= 0x20 && unit < 0x7F && unit != '"' && unit != '\\'; }
-
-template <class Out>
-void PutString(std::wstring_view text, Out& out) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  out.Put('"');
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t plain = at;
-    while (plain < text.size() && IsPlain(static_cast<char16_t>(text[plain]))) ++plain;
-    if (plain > at) {
-      out.PutPlain(text.data() + at, plain - at);
-      at = plain;
-      continue;
-    }
-    const auto unit = static_cast<unsigned>(static_cast<char16_t>(text[at++]));
-    if (unit == '"' || unit == '\\') {
-      out.Put('\\');
-      out.Put(static_cast<char>(unit));
-    } else {
-      const char escape[] = {'\\',
-                             'u',
-                             kHex[(unit >> 12) & 0xF],
-                             kHex[(unit >> 8) & 0xF],
-                             kHex[(unit >> 4) & 0xF],
-                             kHex[unit & 0xF]};
-      out.Put(std::string_view(escape, sizeof escape));
-    }
-  }
-  out.Put('"');
-}
 
 template <class Out>
 void PutItems(const std::vector<StoredItem>& items, std::string_view indent, Out& out) {
@@ -82,11 +88,11 @@ void PutItems(const std::vector<StoredItem>& items, std::string_view indent, Out
       continue;
     }
     out.Put("{\"path\": ");
-    PutString(item.path, out);
+    out.PutString(item.path);
     out.Put(", \"arguments\": ");
-    PutString(item.arguments, out);
+    out.PutString(item.arguments);
     out.Put(", \"title\": ");
-    PutString(item.title, out);
+    out.PutString(item.title);
     out.Put('}');
   }
   out.Put(']');
@@ -95,11 +101,11 @@ void PutItems(const std::vector<StoredItem>& items, std::string_view indent, Out
 template <class Out>
 void PutDocument(const StoredList& list, Out& out) {
   out.Put("{\"appid\": ");
-  PutString(list.app_id, out);
+  out.PutString(list.app_id);
   out.Put(",\n \"categories\": [");
   for (std::size_t i = 0; i < list.categories.size(); ++i) {
     out.Put(i == 0 ? "\n  {\"name\": " : ",\n  {\"name\": ");
-    PutString(list.categories[i].name, out);
+    out.PutString(list.categories[i].name);
     out.Put(", \"items\": ");
     PutItems(list.categories[i].items, "    ", out);
     out.Put('}');
