@@ -16,7 +16,7 @@ std::unique_ptr<ByteInput> OpenInputFile(const std::wstring& name);
 
 // Creates or replaces the file with `bytes`, never leaving part of them under `name`: they go to a
 // new file beside it
-// (`name.N.tmp`, created exclusively), which takes the name only once they are all written. On
+// (`name.NN.tmp`, created exclusively), which takes the name only once they are all written. On
 // failure the old file stays as it was and the new one is removed.
 bool ReplaceWholeFile(const std::wstring& name, std::string_view bytes);
 

@@ -29,7 +29,7 @@ def test_the_picture_is_replaced_whole_or_not_at_all(host, build, tmp_path, case
     picture = tmp_path / "menu.svg"
     picture.write_bytes(OLD_PICTURE)
     # A leftover of a run that was killed, under the first temporary name: never opened.
-    leftover = tmp_path / "menu.svg.1.tmp"
+    leftover = tmp_path / "menu.svg.01.tmp"
     leftover.write_bytes(b"half a picture")
     args = ["--svg", host_path(host, picture), "examples/readme.txt"]
     if case == "replaced":
@@ -47,4 +47,4 @@ def test_the_picture_is_replaced_whole_or_not_at_all(host, build, tmp_path, case
         assert err == ("corvane-check: cannot write %s\n" % host_path(host, picture)).encode()
         assert picture.read_bytes() == OLD_PICTURE
     assert leftover.read_bytes() == b"half a picture"
-    assert sorted(os.listdir(tmp_path)) == ["menu.svg", "menu.svg.1.tmp"]
+    assert sorted(os.listdir(tmp_path)) == ["menu.svg", "menu.svg.01.tmp"]
