@@ -11,16 +11,25 @@ Prints, from one run each:
      time per line at each size; a 1M-line input over 10k categories as well;
   3. the peak resident size at each size, and per entry next to the size of the entry's strings;
   4. where the instructions go at 1M lines, by callgrind;
-  5. the size of the Windows executable and the DLLs it imports.
+  5. the size of the Windows executable and the DLLs it imports;
+  6. corvane-check against its floor, the tool's reading of the same list into a sink that keeps
+     nothing (bench/read_floor.cc): instructions and paired wall time for each form at 100k and 1M
+     lines, peak resident size against the tool's, and the time per line at 1M over 100k;
+  7. a list crafted against the checker's hash index (bench/flood_list.cc) against a plain one of
+     the same size.
+
+Every ratio between two programs is taken per pair of runs made one after the other (in turns,
+the order reversed every other pair, so that drift of the machine hits both), and printed as the
+median over the pairs with the interquartile range and the number of pairs. The goals are in
+bench/goals.py.
 
 --quick makes fewer runs and no callgrind. --smoke, which the test command runs, makes every figure
 on small inputs (about 1k lines for callgrind) and fails unless each one is produced: it checks the
 benchmark itself, and says nothing about the goals.
 
 Processes are started and timed by a small helper (bench/spawn.cc, built by CMake beside the
-program, as scripts/bench does) that reaps them with wait4,
-which also gives the peak resident size; the floor and the tool run alternately, a few runs at a
-time, so that drift of the machine hits both.
+program, as scripts/bench does) that reaps them with wait4, which also gives the peak resident
+size.
 """
 import argparse
 import json
@@ -34,6 +43,8 @@ import sys
 import tempfile
 
 import pefile
+
+import goals
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 EXAMPLE = os.path.join(ROOT, "examples", "readme.txt")
@@ -118,6 +129,9 @@ def generate(path, lines, categories, seed):
 SPAWNER = None
 EMPTY_CXX = None
 STORE_FLOOR = None
+READ_FLOOR = None
+FLOOD_LIST = None
+CHECKER = None
 
 
 def spawn(runs, argv, stdin_path, env):
@@ -127,18 +141,39 @@ def spawn(runs, argv, stdin_path, env):
     return [(int(t) / 1e9, int(r)) for t, r in (line.split() for line in output.splitlines())]
 
 
-def alternate(runs, commands, chunk=10):
-    """Runs each (argv, stdin, env) of `commands` in turn, `chunk` runs at a time, `runs` times in
-    all; returns per command the median time and the median peak resident size."""
+def paired(rounds, commands):
+    """Runs each (argv, stdin, env) of `commands` once per round, in turns (every other round in
+    the reverse order); returns per command its list of (seconds, bytes), one per round, so that
+    the k-th runs of two commands make a pair."""
     results = [[] for _ in commands]
-    done = 0
-    while done < runs:
-        count = min(chunk, runs - done)
-        for i, (argv, stdin, env) in enumerate(commands):
-            results[i] += spawn(count, argv, stdin, env)
-        done += count
-    return [(statistics.median(t for t, _ in r), statistics.median(s for _, s in r))
-            for r in results]
+    for round_ in range(rounds):
+        order = list(enumerate(commands))
+        if round_ % 2:
+            order.reverse()
+        for i, (argv, stdin, env) in order:
+            results[i] += spawn(1, argv, stdin, env)
+    return results
+
+
+def median_time(runs):
+    return statistics.median(t for t, _ in runs)
+
+
+def median_rss(runs):
+    return statistics.median(r for _, r in runs)
+
+
+def pair_ratios(runs, floor_runs):
+    return [t / f for (t, _), (f, _) in zip(runs, floor_runs)]
+
+
+def spread(ratios):
+    """The median of per-pair ratios, with the interquartile range and the number of pairs."""
+    median = statistics.median(ratios)
+    if len(ratios) < 2:
+        return median, "%.2fx (1 pair)" % median
+    q1, _, q3 = statistics.quantiles(ratios, n=4, method="inclusive")
+    return median, "%.2fx (IQR %.2f-%.2fx, %d pairs)" % (median, q1, q3, len(ratios))
 
 
 def check_store(store, expected):
@@ -168,10 +203,6 @@ def goal(met):
     return "met" if met else "NOT MET"
 
 
-# The small run's goal, over its floor.
-SMALL_RUN_GOAL = 1.15
-
-
 def table(rows):
     widths = [max(len(str(row[i])) for row in rows) for i in range(len(rows[0]))]
     for row in rows:
@@ -186,7 +217,7 @@ def stored_bytes(store):
 
 
 def small_run(exe, env, store, runs):
-    print("1. Small run: the usage example end to end, median of %d runs" % runs)
+    print("1. Small run: the usage example end to end, %d runs of each in turns" % runs)
     app_id = "Contoso.GM.Readme.1"
     with open(EXAMPLE, "rb") as stdin:
         subprocess.run([exe, app_id], stdin=stdin, stdout=subprocess.DEVNULL, env=env, check=True)
@@ -198,23 +229,25 @@ def small_run(exe, env, store, runs):
     commands = [(floor, EXAMPLE, env), ([exe, app_id], EXAMPLE, env), (["/bin/true"], EXAMPLE, env),
                 ([exe], EXAMPLE, env), ([exe, app_id], EXAMPLE, unstored),
                 ([EMPTY_CXX], EXAMPLE, env)]
-    results = alternate(runs, commands)
+    results = paired(runs, commands)
     if stored_bytes(store) != document:
         sys.exit("bench: the floor did not store the tool's document")
-    (floor_time, floor_rss), (tool_time, tool_rss) = results[:2]
-    rows = [["", "time", "over the floor", "peak resident"],
-            ["floor: read, then commit (static C)", ms(floor_time), "1.00x", mib(floor_rss)],
-            ["corvane", ms(tool_time), "%.2fx" % (tool_time / floor_time), mib(tool_rss)]]
-    labels = ["/bin/true", "  corvane, usage text only", "  corvane, its commit failed",
+    floor_runs = results[0]
+    rows = [["", "time", "over the floor, per pair", "peak resident"],
+            ["floor: read, then commit (static C)", ms(median_time(floor_runs)), "1.00x",
+             mib(median_rss(floor_runs))]]
+    labels = ["corvane", "/bin/true", "  corvane, usage text only", "  corvane, its commit failed",
               "empty C++ program, libstdc++ loaded"]
-    for label, (time_, rss) in zip(labels, results[2:]):
-        rows.append([label, ms(time_), "%.2fx" % (time_ / floor_time), mib(rss)])
+    for label, runs_ in zip(labels, results[1:]):
+        rows.append([label, ms(median_time(runs_)), spread(pair_ratios(runs_, floor_runs))[1],
+                     mib(median_rss(runs_))])
     table(rows)
-    ratio = tool_time / floor_time
-    print("  ratio %.2fx the floor (goal <= %.2fx: %s), %.2fx /bin/true" %
-          (ratio, SMALL_RUN_GOAL, goal(ratio <= SMALL_RUN_GOAL), tool_time / results[2][0]))
+    ratio, text = spread(pair_ratios(results[1], floor_runs))
+    print("  corvane over the floor: %s (goal <= %.2fx: %s); over /bin/true: %s" %
+          (text, goals.SMALL_RUN, goal(ratio <= goals.SMALL_RUN),
+           spread(pair_ratios(results[1], results[2]))[1]))
     print()
-    return tool_rss
+    return median_rss(results[1])
 
 
 def throughput(exe, env, store, inputs, runs, base_rss):
@@ -222,18 +255,19 @@ def throughput(exe, env, store, inputs, runs, base_rss):
     print("  items across %d categories (%s: across %d) and the user tasks, 5%% separators,"
           " 1%% malformed lines" % (inputs[0][1].categories, inputs[-1][0],
                                    inputs[-1][1].categories))
-    rows = [["input", "runs", "wc -l", "corvane", "ratio", "per line", "peak resident",
-             "per entry"]]
+    rows = [["input", "runs", "wc -l", "corvane", "over wc -l, per pair", "per line",
+             "peak resident", "per entry"]]
     results = {}
     for label, data in inputs:
         n = runs[label]
-        (wc_time, _), (tool_time, tool_rss) = alternate(
-            n, [(["/usr/bin/wc", "-l"], data.path, env), ([exe, APP_ID], data.path, env)],
-            chunk=1)
+        wc_runs, tool_runs = paired(
+            n, [(["/usr/bin/wc", "-l"], data.path, env), ([exe, APP_ID], data.path, env)])
         check_store(store, data.expected)
+        tool_time, tool_rss = median_time(tool_runs), median_rss(tool_runs)
         per_entry = (tool_rss - base_rss) / data.entries
-        results[label] = (tool_time, tool_rss, data, tool_time / wc_time)
-        rows.append([label, n, ms(wc_time), ms(tool_time), "%.1fx" % (tool_time / wc_time),
+        ratio, text = spread(pair_ratios(tool_runs, wc_runs))
+        results[label] = (tool_time, tool_rss, data, text)
+        rows.append([label, n, ms(median_time(wc_runs)), ms(tool_time), text,
                      "%.0f ns" % (tool_time / data.lines * 1e9), mib(tool_rss),
                      "%.0f B" % per_entry])
     table(rows)
@@ -244,7 +278,7 @@ def throughput(exe, env, store, inputs, runs, base_rss):
     t1m, rss1m, d1m, wc_ratio = results[large]
     linearity = (t1m / d1m.lines) / (t100k / d100k.lines)
     # Reported with no goal: on Linux most of a large run is the stand-in's, not the tool's.
-    print("  %s lines: %.1fx wc -l" % (large, wc_ratio))
+    print("  %s lines: %s wc -l" % (large, wc_ratio))
     print("  time per line, %s over %s: %.2fx" % (large, middle, linearity))
     t10k, _, d10k, _ = results[wide]
     print("  %d categories over %d at %s lines: %.2fx the time per line" %
@@ -256,6 +290,7 @@ def throughput(exe, env, store, inputs, runs, base_rss):
           "%.0f B as UTF-16, %.0f B as the %d-byte wchar_t of this build" %
           (units / items, 2 * units / items, 4 * units / items, 4))
     print()
+    return {label: (tool_rss, data) for label, (_, tool_rss, data, _) in results.items()}
 
 
 # Phases of a run, by the inclusive cost of the functions that carry them out.
@@ -354,20 +389,20 @@ def where_time_goes(exe, env, label, data):
     print()
 
 
-# Each program the release ships, beside the tool, with its size goal in KiB.
-SHIPPED_SIZE_GOALS = [("corvane.exe", 96), ("corvane-check.exe", 128),
-                      ("corvane-delete.exe", 40)]
+# What builds the programs of figure 5, as scripts/bench runs it when the cross compiler is here.
+WINDOWS_BUILD = (
+    "cmake --preset windows && cmake --build --preset windows --target corvane corvane_check"
+    " corvane_delete")
 
 
 def windows_size(path, required):
     folder = os.path.dirname(path)
     print("5. Windows executables: %s" % os.path.relpath(folder, ROOT))
-    for name, goal_kib in SHIPPED_SIZE_GOALS:
+    for name, goal_kib in goals.SHIPPED_SIZE_KIB:
         program = path if name == "corvane.exe" else os.path.join(folder, name)
         print("  %s" % name)
         if not os.path.exists(program):
-            message = ("not built (the Windows build makes it: cmake --preset windows && "
-                       "cmake --build --preset windows)")
+            message = "not built (scripts/install-deps windows, then: %s)" % WINDOWS_BUILD
             if required:
                 sys.exit("bench: %s is %s" % (name, message))
             print("    " + message)
@@ -387,6 +422,103 @@ def windows_size(path, required):
                                               "" if not foreign else " (%s)" % ", ".join(foreign)))
 
 
+CHECKER_FORMS = ["text", "json", "sarif", "--svg"]
+
+
+def instructions(argv):
+    """User-space instructions of one run, counted by cachegrind without its cache model."""
+    run = subprocess.run(["valgrind", "--tool=cachegrind", "--cache-sim=no",
+                          "--cachegrind-out-file=/dev/null"] + argv, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.PIPE, text=True, check=True)
+    match = re.search(r"I\s+refs:\s+([\d,]+)", run.stderr)
+    if not match:
+        sys.exit("bench: no instruction count from cachegrind for %s" % argv[0])
+    return int(match.group(1).replace(",", ""))
+
+
+def checker_argv(form, path, picture):
+    # The exit status says whether problems reach --fail-on; here it must say only that it ran.
+    options = ["--svg", picture] if form == "--svg" else ["--format", form]
+    return [CHECKER, "--fail-on", "never"] + options + [path]
+
+
+def checker_floor(env, folder, inputs, runs, tool_memory, count_instructions):
+    """Figure 6: each form of corvane-check over the tool's reading of the same list."""
+    print("6. corvane-check against its floor (the tool's reading into a sink that keeps nothing);"
+          " --svg writes the picture and the text form")
+    picture = os.path.join(folder, "menu.svg")
+    times = {}
+    rows = [["input", "form", "instructions", "over the floor", "wall", "over the floor, per pair",
+             "peak resident", "over the tool's"]]
+    judged = []
+    for label, data in inputs:
+        commands = [([READ_FLOOR, data.path], data.path, env)] + [
+            (checker_argv(form, data.path, picture), data.path, env) for form in CHECKER_FORMS]
+        results = paired(runs[label], commands)
+        floor_runs = results[0]
+        floor_count = instructions([READ_FLOOR, data.path]) if count_instructions else None
+        tool_rss = tool_memory[label][0]
+        rows.append([label, "floor", "{:,}".format(floor_count) if floor_count else "-", "1.00x",
+                     ms(median_time(floor_runs)), "1.00x", mib(median_rss(floor_runs)),
+                     "%.2fx" % (median_rss(floor_runs) / tool_rss)])
+        times[(label, "floor")] = median_time(floor_runs)
+        for form, form_runs in zip(CHECKER_FORMS, results[1:]):
+            count = instructions(checker_argv(form, data.path, picture)) \
+                if count_instructions else None
+            ratio, text = spread(pair_ratios(form_runs, floor_runs))
+            rss = median_rss(form_runs)
+            times[(label, form)] = median_time(form_runs)
+            over = count / floor_count if count else None
+            rows.append([label, form, "{:,}".format(count) if count else "-",
+                         "%.2fx" % over if over else "-", ms(median_time(form_runs)), text,
+                         mib(rss), "%.2fx" % (rss / tool_rss)])
+            limit = goals.CHECKER_SVG_INSTRUCTIONS if form == "--svg" else goals.CHECKER_INSTRUCTIONS
+            if over:
+                judged.append(("%s %s instructions <= %.1fx" % (label, form, limit), over <= limit))
+            if label == inputs[-1][0] and form != "--svg":
+                judged.append(("%s %s paired wall <= %.1fx" % (label, form, goals.CHECKER_WALL_1M),
+                               ratio <= goals.CHECKER_WALL_1M))
+            judged.append(("%s %s peak resident <= the tool's" % (label, form), rss <= tool_rss))
+    table(rows)
+    (small, small_data), (large, large_data) = inputs[0], inputs[-1]
+    linear = []
+    for form in ["floor"] + CHECKER_FORMS:
+        per_line = ((times[(large, form)] / large_data.lines) /
+                    (times[(small, form)] / small_data.lines))
+        linear.append("%s %.2fx" % (form, per_line))
+        if form != "floor":
+            judged.append(("%s time per line %s over %s <= %.1fx" %
+                           (form, large, small, goals.CHECKER_LINEAR),
+                           per_line <= goals.CHECKER_LINEAR))
+    print("  time per line, %s over %s (medians): %s" % (large, small, ", ".join(linear)))
+    print("  goals: %d of %d met%s" % (sum(met for _, met in judged), len(judged), "".join(
+        "\n    NOT MET: " + name for name, met in judged if not met)))
+    print()
+
+
+def checker_flood(env, folder, count, runs):
+    """Figure 7: a list crafted against the checker's hash as built, over a plain list of the
+    same shape and size."""
+    print("7. corvane-check on %d category names crafted to fall into one cluster of its hash "
+          "table, against as many plain ones" % count)
+    paths = {}
+    for kind in ("flood", "plain"):
+        paths[kind] = os.path.join(folder, "%s-%d.txt" % (kind, count))
+        with open(paths[kind], "wb") as out:
+            subprocess.run([FLOOD_LIST, str(count), "7"] + ([] if kind == "flood" else ["plain"]),
+                           stdout=out, check=True)
+    if os.path.getsize(paths["flood"]) != os.path.getsize(paths["plain"]):
+        sys.exit("bench: the crafted and the plain list differ in size")
+    flood_runs, plain_runs = paired(runs, [(checker_argv("text", paths[k], None), paths[k], env)
+                                           for k in ("flood", "plain")])
+    ratio, text = spread(pair_ratios(flood_runs, plain_runs))
+    print("  crafted %s, plain %s (%s each): crafted over plain %s (goal <= %.1fx: %s)" %
+          (ms(median_time(flood_runs)), ms(median_time(plain_runs)),
+           mib(os.path.getsize(paths["flood"])), text, goals.CHECKER_FLOOD,
+           goal(ratio <= goals.CHECKER_FLOOD)))
+    print()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--exe", default=os.path.join(ROOT, "build", "bench", "corvane"))
@@ -399,12 +531,15 @@ def main():
                        help="every figure on small inputs, failing unless each is produced")
     args = parser.parse_args()
     exe = os.path.abspath(args.exe)
-    global SPAWNER, EMPTY_CXX, STORE_FLOOR
+    global SPAWNER, EMPTY_CXX, STORE_FLOOR, READ_FLOOR, FLOOD_LIST, CHECKER
     helpers = os.path.dirname(exe)
     SPAWNER = os.path.join(helpers, "bench-spawn")
     EMPTY_CXX = os.path.join(helpers, "bench-empty-cxx")
     STORE_FLOOR = os.path.join(helpers, "bench-store-floor")
-    for program in (exe, SPAWNER, EMPTY_CXX, STORE_FLOOR):
+    READ_FLOOR = os.path.join(helpers, "bench-read-floor")
+    FLOOD_LIST = os.path.join(helpers, "bench-flood-list")
+    CHECKER = os.path.join(helpers, "corvane-check")
+    for program in (exe, SPAWNER, EMPTY_CXX, STORE_FLOOR, READ_FLOOR, FLOOD_LIST, CHECKER):
         if not os.access(program, os.X_OK):
             sys.exit("bench: no executable at %s (scripts/bench builds it)" % program)
 
@@ -429,12 +564,21 @@ def main():
                                    categories, seed))
                   for seed, (label, lines, categories, _) in enumerate(sizes, 1)]
         runs = {label: count for label, _, _, count in sizes}
-        throughput(exe, env, store, inputs, runs, base_rss)
+        tool_memory = throughput(exe, env, store, inputs, runs, base_rss)
         if not args.quick:
             # The 1M-line input, or for the smoke the first one.
             label, data = inputs[0] if args.smoke else inputs[2]
             where_time_goes(exe, env, label, data)
         windows_size(os.path.abspath(args.windows_exe), required=args.smoke)
+        print()
+        # The two sizes over the same categories: for the smoke its first two, else 100k and 1M.
+        checked = inputs[:2] if args.smoke else inputs[1:3]
+        checker_runs = {label: 3 if args.smoke or args.quick else {"100k": 11, "1M": 5}[label]
+                        for label, _ in checked}
+        checker_floor(env, folder, checked, checker_runs, tool_memory,
+                      count_instructions=not args.quick)
+        checker_flood(env, folder, 2_000 if args.smoke else 200_000,
+                      3 if args.smoke or args.quick else 5)
 
 
 if __name__ == "__main__":

@@ -12,11 +12,13 @@ checkout, to compare two in one sitting), times with hyperfine, in a private pre
     a program that reads the input and makes the tool's Shell calls for it in the tool's order
     (with the stand-in registered it stores the tool's document byte for byte), built with the
     same compiler and release flags.
-All the commands of all the builds take turns, a few runs each, round after round, so that the
-drift of a shared machine hits them alike. Prints the medians, the ratio over the floor (goal:
-within 1.15x), the sizes of both programs, and the DLLs that the usage example loads that the
-floor does not (WINEDEBUG=+loaddll), where a crypto provider would show. Then the same for
-corvane-delete.exe over bench-delete-floor.exe, which makes its COM calls alone.
+All the commands of all the builds take turns, a few runs each, round after round (every other
+round in the reverse order), so that the drift of a shared machine hits them alike. The k-th run
+of corvane.exe in a round and the k-th of its floor make a pair; prints the medians, the ratio
+over the floor as the median of the pairs' ratios with their interquartile range and number (the
+goal is in bench/goals.py), the sizes of both programs, and the DLLs that the usage example loads
+that the floor does not (WINEDEBUG=+loaddll), where a crypto provider would show. Then the same for
+corvane-delete.exe over bench-delete-floor.exe, which makes its COM calls alone, with its size.
 """
 import argparse
 import json
@@ -31,9 +33,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "scripts", "lib"))
 import wine_prefix  # noqa: E402
 
+from goals import SHIPPED_SIZE_KIB, WINE_START_UP as GOAL  # noqa: E402
+
 EXAMPLE = os.path.join(ROOT, "examples", "readme.txt")
 APP_ID = "Contoso.GM.Readme.1"
-GOAL = 1.15
 CRYPTO_DLLS = {"rsaenh.dll", "crypt32.dll", "bcrypt.dll"}
 
 
@@ -96,27 +99,33 @@ def measure(args):
                         "wine %s %s < %s" % (shell_quote(floor), APP_ID, shell_quote(EXAMPLE)))
     lines = [line for pair in pairs.values() for line in pair]
     times = {line: [] for line in lines}
+    ratios = {build: [] for build in pairs}
     for round_ in range(args.rounds):
         # Every other round in the reverse order, so that no command always follows the same one.
         order = lines if round_ % 2 == 0 else lines[::-1]
-        for line, taken in hyperfine(order, args.runs).items():
-            times[line] += taken
+        taken = hyperfine(order, args.runs)
+        for line in lines:
+            times[line] += taken[line]
+        for build, (tool, floor) in pairs.items():
+            ratios[build] += [t / f for t, f in zip(taken[tool], taken[floor])]
 
     print("Small run under Wine: the usage example against a program that makes the same Shell "
           "calls")
     print("  median of %d runs each, in %d interleaved rounds" % (args.rounds * args.runs,
                                                                  args.rounds))
-    rows = [["build", "corvane.exe", "floor", "ratio", "goal <= %.2fx" % GOAL, "exe size",
-             "floor size", "DLLs beyond the floor's"]]
+    rows = [["build", "corvane.exe", "floor", "over the floor, per pair", "goal <= %.2fx" % GOAL,
+             "exe size", "floor size", "DLLs beyond the floor's"]]
     for build, (tool, floor) in pairs.items():
         tool_time, floor_time = statistics.median(times[tool]), statistics.median(times[floor])
-        ratio = tool_time / floor_time
+        ratio = statistics.median(ratios[build])
+        q1, _, q3 = statistics.quantiles(ratios[build], n=4, method="inclusive")
         exe, floor_exe = commands(os.path.abspath(build))
         extra = sorted(loaded_dlls([exe, APP_ID]) - loaded_dlls([floor_exe, APP_ID]) -
                        {"corvane.exe"})
         crypto = CRYPTO_DLLS & set(extra)
         rows.append([build, "%.1f ms" % (tool_time * 1e3), "%.1f ms" % (floor_time * 1e3),
-                     "%.3fx" % ratio, "met" if ratio <= GOAL else "NOT MET",
+                     "%.3fx (IQR %.3f-%.3fx, %d pairs)" % (ratio, q1, q3, len(ratios[build])),
+                     "met" if ratio <= GOAL else "NOT MET",
                      "%d" % os.path.getsize(exe), "%d" % os.path.getsize(floor_exe),
                      ", ".join(extra) + (" (crypto: %s)" % ", ".join(sorted(crypto))
                                          if crypto else "")])
@@ -127,8 +136,9 @@ def measure(args):
 
 def measure_delete(args):
     """corvane-delete.exe against bench-delete-floor.exe, which makes its COM calls alone, each
-    for an id with no list (Wine's own DeleteList refuses it: both end with status 1), in turns as
-    above, and the ratio of each round's medians, so that a drift between rounds cancels out."""
+    for an id with no list (Wine's own DeleteList refuses it: both end with status 1), in turns and
+    in pairs as above."""
+    size_goal = dict(SHIPPED_SIZE_KIB)["corvane-delete.exe"] * 1024
     pairs = {}
     for build in args.builds:
         build = os.path.abspath(build)
@@ -142,31 +152,31 @@ def measure_delete(args):
         pairs[build] = ["wine %s %s 2>/dev/null || true" % (shell_quote(p), APP_ID)
                         for p in programs]
     lines = [line for pair in pairs.values() for line in pair]
+    times = {line: [] for line in lines}
     ratios = {build: [] for build in pairs}
-    medians = {line: [] for line in lines}
     for round_ in range(args.rounds):
         order = lines if round_ % 2 == 0 else lines[::-1]
         taken = hyperfine(order, args.runs)
+        for line in lines:
+            times[line] += taken[line]
         for build, (program, floor) in pairs.items():
-            ratios[build].append(statistics.median(taken[program]) /
-                                 statistics.median(taken[floor]))
-            medians[program].append(statistics.median(taken[program]))
-            medians[floor].append(statistics.median(taken[floor]))
+            ratios[build] += [p / f for p, f in zip(taken[program], taken[floor])]
     print()
     print("corvane-delete under Wine against a program that makes the same COM calls")
-    print("  median of %d rounds of %d runs each; ratio: the median of the rounds' ratios"
-          % (args.rounds, args.runs))
-    rows = [["build", "corvane-delete.exe", "floor", "ratio (range)", "goal <= 1.10x",
-             "exe size", "goal <= 40960"]]
+    print("  median of %d runs each, in %d interleaved rounds" % (args.rounds * args.runs,
+                                                                 args.rounds))
+    rows = [["build", "corvane-delete.exe", "floor", "over the floor, per pair",
+             "goal <= %.2fx" % GOAL, "exe size", "goal <= %d" % size_goal]]
     for build, (program, floor) in pairs.items():
         ratio = statistics.median(ratios[build])
+        q1, _, q3 = statistics.quantiles(ratios[build], n=4, method="inclusive")
         size = os.path.getsize(os.path.join(build, "corvane-delete.exe"))
         rows.append([os.path.relpath(build),
-                     "%.1f ms" % (statistics.median(medians[program]) * 1e3),
-                     "%.1f ms" % (statistics.median(medians[floor]) * 1e3),
-                     "%.3fx (%.3f-%.3f)" % (ratio, min(ratios[build]), max(ratios[build])),
-                     "met" if ratio <= 1.10 else "NOT MET", "%d" % size,
-                     "met" if size <= 40960 else "NOT MET"])
+                     "%.1f ms" % (statistics.median(times[program]) * 1e3),
+                     "%.1f ms" % (statistics.median(times[floor]) * 1e3),
+                     "%.3fx (IQR %.3f-%.3fx, %d pairs)" % (ratio, q1, q3, len(ratios[build])),
+                     "met" if ratio <= GOAL else "NOT MET", "%d" % size,
+                     "met" if size <= size_goal else "NOT MET"])
     widths = [max(len(row[i]) for row in rows) for i in range(len(rows[0]))]
     for row in rows:
         print("  " + "  ".join(cell.ljust(w) for cell, w in zip(row, widths)).rstrip())

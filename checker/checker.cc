@@ -77,7 +77,7 @@ int RunChecker(const std::vector<std::wstring>& arguments, ByteInput& standard_i
   const std::vector<Problem> problems = FindProblems(read, options, removed);
   const Report report{options.list == L"-" ? "<stdin>" : VisibleText(options.list), options,
                       read.list, problems};
-  if (!options.svg_file.empty() && !WriteWholeFile(options.svg_file, DrawMenu(report))) {
+  if (!options.svg_file.empty() && !ReplaceWholeFile(options.svg_file, DrawMenu(report))) {
     return UsageError(errors, "cannot write {}", options.svg_file);
   }
   WriteReport(report, options.form, output);

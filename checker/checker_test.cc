@@ -193,13 +193,13 @@ TEST(ProblemOrder, ByLineAndWithinALineAsFound) {
                                  {"quote-in-path", 3}}));
 }
 
-TEST(HashIndex, FindsTheEarlierEqualOneOnlyWhereEqualSaysSo) {
+TEST(HashIndex, FindsTheEarlierEqualOneOnlyWhereTheOrderSaysSo) {
   std::vector<std::wstring> seen;
   HashIndex index;
   const auto find_or_add = [&](const std::wstring& text, std::size_t hash) {
     seen.push_back(text);
     return index.FindOrAdd(hash, seen.size() - 1,
-                           [&](std::size_t at) { return seen[at] == seen.back(); });
+                           [&](std::size_t at) { return seen[at].compare(seen.back()); });
   };
   // Every hash alike: only the comparison tells the texts apart.
   EXPECT_EQ(find_or_add(L"a", 7), HashIndex::kNone);
@@ -215,6 +215,68 @@ TEST(HashIndex, FindsTheEarlierEqualOneOnlyWhereEqualSaysSo) {
   for (int i = 0; i < 1000; ++i) {
     const std::wstring text = L"Category " + std::to_wstring(i);
     EXPECT_EQ(find_or_add(text, HashText(text)), static_cast<std::size_t>(i));
+  }
+}
+
+// Keys that went to the overflow under one home are found there after the table has grown under
+// other keys of hashes of their own.
+TEST(HashIndex, FindsOverflowedKeysAfterTheTableGrows) {
+  std::vector<std::wstring> seen;
+  HashIndex index;
+  const auto find_or_add = [&](const std::wstring& text, std::size_t hash) {
+    seen.push_back(text);
+    return index.FindOrAdd(hash, seen.size() - 1,
+                           [&](std::size_t at) { return seen[at].compare(seen.back()); });
+  };
+  constexpr std::size_t kCrowd = 100;
+  for (std::size_t i = 0; i < kCrowd; ++i) {
+    ASSERT_EQ(find_or_add(L"crowd " + std::to_wstring(i), 5), HashIndex::kNone) << i;
+  }
+  for (int i = 0; i < 5000; ++i) {
+    const std::wstring text = L"other " + std::to_wstring(i);
+    ASSERT_EQ(find_or_add(text, HashText(text) | 0x100), HashIndex::kNone) << i;
+  }
+  for (std::size_t i = 0; i < kCrowd; ++i) {
+    EXPECT_EQ(find_or_add(L"crowd " + std::to_wstring(i), 5), i);
+  }
+}
+
+// Keys forced into few home slots by a test-only hash, whichever the hash: each key, added or
+// found, costs the index a bounded number of probes (its home's slots, then a tree's depth), where
+// probing on would cost it every key before it.
+TEST(HashIndex, KeysOfOneHomeCostBoundedProbesEach) {
+  constexpr std::size_t kKeys = 4000;
+  const struct {
+    const char* name;
+    std::size_t (*hash)(std::size_t key);
+  } hashes[] = {
+      {"one hash", [](std::size_t) -> std::size_t { return 12345; }},
+      {"one home, hashes apart", [](std::size_t key) -> std::size_t { return key << 24; }},
+      {"three hashes", [](std::size_t key) -> std::size_t { return key % 3; }},
+      {"neighbouring homes", [](std::size_t key) -> std::size_t { return key % 64; }},
+  };
+  std::size_t depth = 2;  // 2 log2(kKeys + 1), rounded up, plus one
+  while ((std::size_t(1) << (depth / 2)) <= kKeys) depth += 2;
+  const std::size_t bound = 2 * HashIndex::kMaxProbes + 2 * (depth + 1);
+  for (const auto& c : hashes) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::wstring> seen;
+    HashIndex index;
+    const auto find_or_add = [&](std::size_t key) {
+      seen.push_back(L"key " + std::to_wstring(key));
+      return index.FindOrAdd(c.hash(key), seen.size() - 1,
+                             [&](std::size_t at) { return seen[at].compare(seen.back()); });
+    };
+    for (std::size_t key = 0; key < kKeys; ++key) {
+      const std::size_t before = index.probes();
+      ASSERT_EQ(find_or_add(key), HashIndex::kNone) << key;
+      ASSERT_LE(index.probes() - before, bound) << key;
+    }
+    for (std::size_t key = 0; key < kKeys; ++key) {
+      const std::size_t before = index.probes();
+      ASSERT_EQ(find_or_add(key), key);
+      ASSERT_LE(index.probes() - before, bound) << key;
+    }
   }
 }
 

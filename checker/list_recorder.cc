@@ -33,7 +33,7 @@ RecordedItem& ListRecorder::NewItem(std::wstring_view category) {
   if (category == UserTasksCategory) return list_.tasks.emplace_back();
   std::vector<RecordedCategory>& categories = list_.categories;
   std::size_t found = index_.FindOrAdd(HashText(category), categories.size(), [&](std::size_t at) {
-    return categories[at].name == category;
+    return categories[at].name.compare(category);
   });
   if (found == HashIndex::kNone) {
     found = categories.size();

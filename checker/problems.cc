@@ -24,6 +24,16 @@ std::size_t FoldedHash(std::wstring_view text) {
   return hash;
 }
 
+// The order of SameButForLetterCase's classes, for the index of folded names.
+int CompareButForLetterCase(std::wstring_view a, std::wstring_view b) {
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    const wchar_t x = FoldLetterCase(a[i]);
+    const wchar_t y = FoldLetterCase(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
 bool IsLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
@@ -145,8 +155,9 @@ void CheckDuplicates(ProblemList& problems, const std::vector<RecordedItem>& ite
     const std::size_t hash = HashText(item.title, HashText(item.arguments, HashText(item.path)));
     const std::size_t first = first_seen.FindOrAdd(hash, i, [&](std::size_t seen) {
       const RecordedItem& other = items[seen];
-      return other.path == item.path && other.arguments == item.arguments &&
-             other.title == item.title;
+      int relation = other.path.compare(item.path);
+      if (relation == 0) relation = other.arguments.compare(item.arguments);
+      return relation != 0 ? relation : other.title.compare(item.title);
     });
     if (first != HashIndex::kNone) {
       problems.Add(rule::kDuplicateLink, item.line,
@@ -176,7 +187,7 @@ void CheckCategoryNames(ProblemList& problems, const std::vector<RecordedCategor
     }
     const std::size_t first =
         by_folded_name.FindOrAdd(FoldedHash(category.name), at, [&](std::size_t seen) {
-          return SameButForLetterCase(categories[seen].name, category.name);
+          return CompareButForLetterCase(categories[seen].name, category.name);
         });
     if (first != HashIndex::kNone) {
       // Reported at whichever of the two comes later in the file.

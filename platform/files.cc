@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/files_open.h"
@@ -36,11 +37,24 @@ std::unique_ptr<ByteInput> OpenInputFile(const std::wstring& name) {
   return std::make_unique<FileInput>(file);
 }
 
-bool WriteWholeFile(const std::wstring& name, std::string_view bytes) {
-  std::FILE* file = OpenFile(name, /*for_writing=*/true);
-  if (!file) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return (std::fclose(file) == 0) && written;
+bool ReplaceWholeFile(const std::wstring& name, std::string_view bytes) {
+  // `name.NN.tmp`, filled in place: the number by hand, since std::to_wstring would link a
+  // formatted-output library into the exe. A name that is taken (another run's, or one left by a
+  // run that was killed) is never opened: the next number is tried.
+  constexpr std::wstring_view kSuffix = L".00.tmp";
+  std::wstring temporary(name.size() + kSuffix.size(), L'\0');
+  std::copy(kSuffix.begin(), kSuffix.end(), std::copy(name.begin(), name.end(), temporary.begin()));
+  wchar_t* const digits = temporary.data() + name.size() + 1;
+  for (int number = 1; number <= 99; ++number) {
+    digits[0] = static_cast<wchar_t>(L'0' + number / 10);
+    digits[1] = static_cast<wchar_t>(L'0' + number % 10);
+    const NewFileResult result = WriteNewFile(temporary, bytes);
+    if (result == NewFileResult::kNameTaken) continue;
+    if (result == NewFileResult::kWritten && RenameOver(temporary, name)) return true;
+    RemoveNamedFile(temporary);
+    return false;
+  }
+  return false;
 }
 
 }  // namespace corvane

@@ -14,7 +14,10 @@ namespace corvane {
 // Ctrl-Z); null if it cannot be opened.
 std::unique_ptr<ByteInput> OpenInputFile(const std::wstring& name);
 
-// Creates or replaces the file with `bytes`; false if any step failed.
-bool WriteWholeFile(const std::wstring& name, std::string_view bytes);
+// Creates or replaces the file with `bytes`, never leaving part of them under `name`: they go to a
+// new file beside it
+// (`name.NN.tmp`, created exclusively), which takes the name only once they are all written. On
+// failure the old file stays as it was and the new one is removed.
+bool ReplaceWholeFile(const std::wstring& name, std::string_view bytes);
 
 }  // namespace corvane

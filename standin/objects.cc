@@ -124,6 +124,7 @@ void ResetState(Store* store) {
   State& state = TheState();
   state.fault_plan.emplace();
   state.store = store ? store : &state.environment_store;
+  state.temporary_name_parts.reset();
   state.task_memory_blocks_at_reset = state.task_memory_blocks;
   ObjectBase::FreeReleased();
 }

@@ -147,6 +147,23 @@ TEST_F(StandInTest, ACommitLeavesWhatElseIsInItsFolderAlone) {
   EXPECT_EQ(StoreFileCount(), 3u);
 }
 
+// Another writer's temporary file under the very name this commit tries first (one process id and
+// random part): created exclusively, the commit takes another name and leaves that file alone.
+TEST_F(StandInTest, ACommitNeverWritesAnotherWritersTemporaryFile) {
+  const std::filesystem::path list_file = UseFileStore();
+  ASSERT_EQ(CommitEmptyList(L"Old"), S_OK);
+  const standin::TemporaryNameParts parts{7, 42};
+  const std::filesystem::path other = standin::TemporaryFileName(list_file.string(), parts);
+  std::ofstream(other, std::ios::binary) << "another writer's list, half written";
+  for (const wchar_t* app_id : {L"First", L"Second"}) {
+    standin::TheState().temporary_name_parts = parts;
+    ASSERT_EQ(CommitEmptyList(app_id), S_OK);
+    EXPECT_EQ(FileText(list_file), standin::JumpListDocument({app_id, {}, {}}));
+    EXPECT_EQ(FileText(other), "another writer's list, half written");
+    EXPECT_EQ(StoreFileCount(), 2u);
+  }
+}
+
 TEST_F(StandInTest, AFailedCommitKeepsTheOldListAndLeavesNoTemporaryFile) {
   const std::filesystem::path list_file = UseFileStore();
   ASSERT_EQ(CommitEmptyList(L"Old"), S_OK);

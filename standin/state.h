@@ -19,6 +19,9 @@ struct State {
   std::optional<FaultPlan> fault_plan;  // read from CORVANE_SHELL_FAIL at its first use
   FileStore environment_store;
   Store* store = &environment_store;
+  // Set by a test: the process id and random part that a commit's temporary file is first named
+  // after, in place of the process's own.
+  std::optional<TemporaryNameParts> temporary_name_parts;
   long live_objects = 0;  // created and not yet released for the last time
   // Released objects stay allocated until the apartment ends, so that a Release past zero meets
   // a count of zero instead of freed memory.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "platform/com_apartment.h"
+#include "standin/fault_plan.h"
 #include "standin/state.h"
 #include "standin/store.h"
 #include "tests/support/shell_fixture.h"
@@ -62,6 +64,31 @@ TEST_F(PosixStoreTest, AFailedWriteKeepsTheOldListAndLeavesNoTemporaryFile) {
   EXPECT_EQ(hr, E_FAIL);
   EXPECT_EQ(FileText(list_file), old_list);
   EXPECT_EQ(StoreFileCount(), 1u);
+}
+
+// Two commits under one process id and random part, as two processes in two pid namespaces may
+// be: the first is killed with its temporary file written, the second must not write into it.
+TEST_F(PosixStoreTest, ACommitThatMeetsAnotherOnItsNameTakesANewOneAndLeavesTheOtherAlone) {
+  const std::filesystem::path list_file = UseFileStore();
+  ASSERT_EQ(CommitEmptyList(L"Old"), S_OK);
+  const standin::TemporaryNameParts parts{4242, 0x0123456789ABCDEFu};
+  const std::string other = standin::TemporaryFileName(list_file.string(), parts);
+  standin::TheState().temporary_name_parts = parts;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    FailCalls("Store:Replace=exit");
+    CommitEmptyList(L"Killed");
+    std::_Exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 137) << status;
+  ASSERT_EQ(FileText(other), standin::JumpListDocument({L"Killed", {}, {}}));
+  EXPECT_EQ(CommitEmptyList(L"Whole"), S_OK);
+  EXPECT_EQ(FileText(list_file), standin::JumpListDocument({L"Whole", {}, {}}));
+  EXPECT_EQ(FileText(other), standin::JumpListDocument({L"Killed", {}, {}}));
+  EXPECT_EQ(StoreFileCount(), 2u);
 }
 
 // Sets an environment variable for the life of the object; null unsets it.

@@ -1,75 +1,141 @@
 #include "standin/store.h"
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "platform/unicode.h"
 #include "standin/fault_plan.h"
 #include "standin/objects.h"
+#include "standin/state.h"
 
 namespace corvane::standin {
 
 namespace {
 
-// What every document begins with; the id's string and a comma follow.
-constexpr std::string_view kDocumentHead = "{\"appid\": ";
-
-void AppendString(std::wstring_view text, std::string& out) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  out += '"';
-  for (const wchar_t c : text) {
-    const auto unit = static_cast<unsigned>(static_cast<char16_t>(c));
-    if (unit == '"' || unit == '\\') {
-      out += '\\';
-      out += static_cast<char>(unit);
-    } else if (unit >= 0x20 && unit < 0x7F) {
-      out += static_cast<char>(unit);
-    } else {
-      out += "\\u";
-      for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
-    }
+// How many bytes each ASCII unit takes in the document: printable ASCII itself, but for the two
+// characters escaped with a backslash; any other unit takes six, as \uXXXX. A table, since every
+// unit of the list passes here twice.
+constexpr auto kAsciiBytes = [] {
+  std::array<unsigned char, 128> bytes{};
+  for (unsigned unit = 0; unit < 128; ++unit) {
+    bytes[unit] = unit == '"' || unit == '\\' ? 2 : unit >= 0x20 && unit < 0x7F ? 1 : 6;
   }
-  out += '"';
+  return bytes;
+}();
+
+unsigned DocumentBytes(wchar_t c) {
+  const auto unit = static_cast<std::uint32_t>(static_cast<char16_t>(c));
+  return unit < 128 ? kAsciiBytes[unit] : 6;
 }
 
-void AppendItems(const std::vector<StoredItem>& items, const char* indent, std::string& out) {
-  out += '[';
+// The document is built in two passes over the list by the same code: the first only counts its
+// bytes, so that the second writes them into a string allocated once.
+class Counter {
+ public:
+  void Put(char) { ++size_; }
+  void Put(std::string_view text) { size_ += text.size(); }
+  void PutString(std::wstring_view text) {
+    size_ += 2;
+    for (const wchar_t c : text) size_ += DocumentBytes(c);
+  }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::size_t size_ = 0;
+};
+
+class Writer {
+ public:
+  explicit Writer(char* out) : out_(out) {}
+  void Put(char c) { *out_++ = c; }
+  void Put(std::string_view text) { out_ = std::copy(text.begin(), text.end(), out_); }
+  void PutString(std::wstring_view text) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    char* out = out_;
+    *out++ = '"';
+    for (const wchar_t c : text) {
+      const unsigned bytes = DocumentBytes(c);
+      const auto unit = static_cast<unsigned>(static_cast<char16_t>(c));
+      if (bytes == 1) {
+        *out++ = static_cast<char>(unit);
+      } else if (bytes == 2) {
+        *out++ = '\\';
+        *out++ = static_cast<char>(unit);
+      } else {
+        *out++ = '\\';
+        *out++ = 'u';
+        for (int shift = 12; shift >= 0; shift -= 4) *out++ = kHex[(unit >> shift) & 0xF];
+      }
+    }
+    *out++ = '"';
+    out_ = out;
+  }
+
+ private:
+  char* out_;
+};
+
+template <class Out>
+void PutItems(const std::vector<StoredItem>& items, std::string_view indent, Out& out) {
+  out.Put('[');
   for (std::size_t i = 0; i < items.size(); ++i) {
     const StoredItem& item = items[i];
-    out += i == 0 ? "\n" : ",\n";
-    out += indent;
+    out.Put(i == 0 ? "\n" : ",\n");
+    out.Put(indent);
     if (item.separator) {
-      out += "{\"separator\": true}";
+      out.Put("{\"separator\": true}");
       continue;
     }
-    out += "{\"path\": ";
-    AppendString(item.path, out);
-    out += ", \"arguments\": ";
-    AppendString(item.arguments, out);
-    out += ", \"title\": ";
-    AppendString(item.title, out);
-    out += '}';
+    out.Put("{\"path\": ");
+    out.PutString(item.path);
+    out.Put(", \"arguments\": ");
+    out.PutString(item.arguments);
+    out.Put(", \"title\": ");
+    out.PutString(item.title);
+    out.Put('}');
   }
-  out += ']';
+  out.Put(']');
+}
+
+template <class Out>
+void PutDocument(const StoredList& list, Out& out) {
+  out.Put("{\"appid\": ");
+  out.PutString(list.app_id);
+  out.Put(",\n \"categories\": [");
+  for (std::size_t i = 0; i < list.categories.size(); ++i) {
+    out.Put(i == 0 ? "\n  {\"name\": " : ",\n  {\"name\": ");
+    out.PutString(list.categories[i].name);
+    out.Put(", \"items\": ");
+    PutItems(list.categories[i].items, "    ", out);
+    out.Put('}');
+  }
+  out.Put("],\n \"tasks\": ");
+  PutItems(list.tasks, "  ", out);
+  out.Put("}\n");
+}
+
+std::string Hex(std::uint64_t value, int digits) {
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string text(static_cast<std::size_t>(digits), '0');
+  for (int i = digits - 1; i >= 0; --i, value >>= 4)
+    text[static_cast<std::size_t>(i)] = kHex[value & 0xF];
+  return text;
 }
 
 }  // namespace
 
 std::string JumpListDocument(const StoredList& list) {
-  std::string out(kDocumentHead);
-  AppendString(list.app_id, out);
-  out += ",\n \"categories\": [";
-  for (std::size_t i = 0; i < list.categories.size(); ++i) {
-    out += i == 0 ? "\n  {\"name\": " : ",\n  {\"name\": ";
-    AppendString(list.categories[i].name, out);
-    out += ", \"items\": ";
-    AppendItems(list.categories[i].items, "    ", out);
-    out += '}';
-  }
-  out += "],\n \"tasks\": ";
-  AppendItems(list.tasks, "  ", out);
-  out += "}\n";
-  return out;
+  Counter counter;
+  PutDocument(list, counter);
+  std::string document(counter.size(), '\0');
+  Writer writer(document.data());
+  PutDocument(list, writer);
+  return document;
+}
+
+std::string TemporaryFileName(const std::string& list_path, const TemporaryNameParts& parts) {
+  return list_path + "." + std::to_string(parts.process_id) + "-" + Hex(parts.random, 16) + ".tmp";
 }
 
 bool MemoryStore::Replace(const StoredList& list) {
@@ -83,43 +149,57 @@ const StoredList* MemoryStore::Find(std::wstring_view app_id) const {
   return found == lists_.end() ? nullptr : &found->second;
 }
 
-std::filesystem::path FileStore::ListPath() const {
-  const std::filesystem::path folder = folder_.empty() ? FolderFromEnvironment() : folder_;
-  return folder.empty() ? folder : folder / kListFileName;
+std::string FileStore::Folder() const {
+  return folder_.empty() ? FolderFromEnvironment() : folder_;
+}
+
+std::string FileStore::ListPath() const {
+  const std::string folder = Folder();
+  return folder.empty() ? folder : InFolder(folder, kListFileName);
 }
 
 bool FileStore::Replace(const StoredList& list) {
-  const std::filesystem::path target = ListPath();
-  if (target.empty()) return false;
+  const std::string folder = Folder();
+  if (folder.empty()) return false;
+  const std::string target = InFolder(folder, kListFileName);
   const std::string document = JumpListDocument(list);
-  // Named after the process and its count of commits, so that no other commit writes it.
-  static unsigned long commits = 0;
-  std::filesystem::path temporary = target;
-  temporary += "." + std::to_string(ProcessId()) + "-" + std::to_string(++commits) + ".tmp";
-  std::ofstream file(temporary, std::ios::binary);
-  if (!file.is_open()) {
-    // A missing folder is made with its parents (or by another commit meanwhile).
-    std::error_code error;
-    std::filesystem::create_directories(target.parent_path(), error);
-    file.open(temporary, std::ios::binary);
+  // Created exclusively under the process id and a random part, so that no other commit writes
+  // it: not one of another process with the same id (in another pid namespace or Wine prefix),
+  // nor one of this process killed earlier. A name that is taken makes a new one.
+  const std::optional<TemporaryNameParts>& fixed = TheState().temporary_name_parts;
+  TemporaryNameParts parts = fixed ? *fixed : TemporaryNameParts{ProcessId(), RandomBits()};
+  constexpr int kNames = 32;
+  bool folder_made = false;
+  for (int attempt = 0; attempt < kNames; ++attempt) {
+    const std::string temporary = TemporaryFileName(target, parts);
+    switch (WriteNewFile(temporary, document)) {
+      case NewFile::kWritten:
+        if (SUCCEEDED(PlannedResult(Operation::StoreReplace)) && MoveIntoPlace(temporary, target)) {
+          return true;
+        }
+        RemoveFile(temporary);
+        return false;
+      case NewFile::kNameTaken:
+        parts.random = RandomBits();
+        break;
+      case NewFile::kNoFolder:
+        // A missing folder is made with its parents (or by another commit meanwhile), once.
+        if (folder_made) return false;
+        MakeFolders(folder);
+        folder_made = true;
+        break;
+      case NewFile::kFailed:
+        return false;
+    }
   }
-  file.write(document.data(), static_cast<std::streamsize>(document.size()));
-  file.close();
-  std::error_code error;
-  if (file && SUCCEEDED(PlannedResult(Operation::StoreReplace))) {
-    std::filesystem::rename(temporary, target, error);
-    if (!error) return true;
-  }
-  std::filesystem::remove(temporary, error);
   return false;
 }
 
 std::vector<StoredItem> FileStore::Removed() const {
-  const std::filesystem::path list = ListPath();
-  if (list.empty()) return {};
-  std::ifstream file(list.parent_path() / kRemovedFileName, std::ios::binary);
-  if (!file) return {};
-  return ParseRemoved(std::string(std::istreambuf_iterator<char>(file), {}));
+  const std::string folder = Folder();
+  if (folder.empty()) return {};
+  const std::optional<std::string> text = ReadWholeFile(InFolder(folder, kRemovedFileName));
+  return text ? ParseRemoved(*text) : std::vector<StoredItem>();
 }
 
 bool MemoryStore::Delete(std::wstring_view app_id) {
@@ -130,19 +210,16 @@ bool MemoryStore::Delete(std::wstring_view app_id) {
 
 // The folder holds one list whatever its id, so the id at the head of its document decides.
 bool FileStore::Delete(std::wstring_view app_id) {
-  const std::filesystem::path list = ListPath();
-  std::error_code error;
-  if (list.empty() || !std::filesystem::exists(list, error)) return !error;
-  std::string head(kDocumentHead);
-  AppendString(app_id, head);
-  head += ',';
-  std::ifstream file(list, std::ios::binary);
-  if (!file.is_open()) return false;
-  std::string found(head.size(), '\0');
-  file.read(found.data(), static_cast<std::streamsize>(found.size()));
-  if (file.gcount() != static_cast<std::streamsize>(head.size()) || found != head) return true;
-  file.close();
-  return std::filesystem::remove(list, error) || !error;
+  const std::string path = ListPath();
+  if (path.empty()) return true;
+  const std::optional<std::string> text = ReadWholeFile(path);
+  if (!text) return true;
+  // The id's string ends where the document's first line does: a line end inside it is escaped.
+  const std::string document = JumpListDocument(StoredList{std::wstring(app_id), {}, {}});
+  const std::string_view head = std::string_view(document).substr(0, document.find(",\n") + 1);
+  if (!text->starts_with(head)) return true;
+  RemoveFile(path);
+  return true;
 }
 
 std::vector<StoredItem> ParseRemoved(std::string_view text) {

@@ -3,8 +3,9 @@
 // read; the memory store keeps the lists in the process, as values that tests read.
 #pragma once
 
-#include <filesystem>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,17 +61,29 @@ class FileStore final : public Store {
  public:
   // The folder that the environment names, looked up at each commit.
   FileStore() = default;
-  explicit FileStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  // A folder of its own, in UTF-8.
+  explicit FileStore(std::string folder) : folder_(std::move(folder)) {}
 
   bool Replace(const StoredList& list) override;
   std::vector<StoredItem> Removed() const override;
   bool Delete(std::wstring_view app_id) override;
-  // The file that holds the list; empty if there is no folder.
-  std::filesystem::path ListPath() const;
+  // The file that holds the list, in UTF-8; empty if there is no folder.
+  std::string ListPath() const;
 
  private:
-  std::filesystem::path folder_;
+  std::string Folder() const;
+
+  std::string folder_;
 };
+
+// What names a commit's temporary file besides the list's own name. A test sets the parts of the
+// first name that the next commits try (TheState().temporary_name_parts), to make two commits
+// meet on one name; a name already taken still makes a commit draw a new random part.
+struct TemporaryNameParts {
+  unsigned long process_id = 0;
+  std::uint64_t random = 0;
+};
+std::string TemporaryFileName(const std::string& list_path, const TemporaryNameParts& parts);
 
 // The lists by application id, so that a test that commits under two ids sees both.
 class MemoryStore final : public Store {
@@ -94,9 +107,24 @@ class MemoryStore final : public Store {
 // a misspelt file cannot pass for one without removed links.
 std::vector<StoredItem> ParseRemoved(std::string_view text);
 
-// Each host's own (host-posix.cc, host-win32.cc): the folder that the environment names, empty if
-// none, and the process's id, which makes the name of a commit's temporary file its own.
-std::filesystem::path FolderFromEnvironment();
+// Each host's own (host-posix.cc, host-win32.cc), with paths in UTF-8: the folder that the
+// environment names, empty if none; the process's id and random bits, which make the name of a
+// commit's temporary file its own; and the few file calls of the file store.
+std::string FolderFromEnvironment();
+std::string InFolder(const std::string& folder, const char* name);
 unsigned long ProcessId();
+std::uint64_t RandomBits();
+
+enum class NewFile { kWritten, kNameTaken, kNoFolder, kFailed };
+// Creates the file exclusively, never opening one that exists, and writes `bytes` to it; a file
+// it created and could not write whole is removed again.
+NewFile WriteNewFile(const std::string& path, std::string_view bytes);
+// Puts `from` in place of `to`, which need not exist.
+bool MoveIntoPlace(const std::string& from, const std::string& to);
+void RemoveFile(const std::string& path);
+// Creates the folder and any of its parents that are missing.
+void MakeFolders(const std::string& folder);
+// The whole file; nullopt if it cannot be opened or read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
 
 }  // namespace corvane::standin

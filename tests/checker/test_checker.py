@@ -29,14 +29,14 @@ EXPECTED = os.path.join(HERE, "expected")
 LISTS = ["examples/readme.txt", "tests/checker/lists/rules.txt"]
 
 
-def checker(host, build, args, stdin=b"", env=None):
+def checker(host, build, args, stdin=b"", env=None, preexec_fn=None):
     """Runs the build's checker from the repository's root; output with LF line ends."""
     if host.name == "native":
         command = [os.path.join(build, "corvane-check")] + list(args)
     else:
         command = ["wine", os.path.join(build, "corvane-check.exe")] + list(args)
     result = subprocess.run(command, input=stdin, capture_output=True, cwd=ROOT, env=env,
-                            timeout=60)
+                            timeout=60, preexec_fn=preexec_fn)
     return result.returncode, result.stdout.replace(b"\r\n", b"\n"), result.stderr
 
 
