@@ -128,8 +128,8 @@ EMSCRIPTEN_KEEPALIVE int corvane_check(unsigned char* bytes, std::size_t size,
   const bool from_pipe = name == "-";
   if (!from_pipe) {
     MakeParentFolders(name);
-    corvane::WriteWholeFile(corvane::WideFromUtf8(name),
-                            std::string_view(reinterpret_cast<char*>(bytes), size));
+    corvane::ReplaceWholeFile(corvane::WideFromUtf8(name),
+                              std::string_view(reinterpret_cast<char*>(bytes), size));
     std::free(bytes);
     bytes = nullptr;
     size = 0;
