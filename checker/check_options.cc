@@ -77,12 +77,15 @@ bool TakeValueOption(ValueOption option, const std::wstring& value, CheckOptions
         std::size_t comma = value.find(L',', start);
         if (comma == std::wstring::npos) comma = value.size();
         const std::wstring_view id = std::wstring_view(value).substr(start, comma - start);
-        const Rule* rule = FindRule(Utf8FromWide(id));
-        if (!rule) {
+        const std::string name = Utf8FromWide(id);
+        if (name == kMalformedLineRules) {
+          for (const Rule& rule : MalformedLineRules()) options.ignored.push_back(&rule);
+        } else if (const Rule* rule = FindRule(name)) {
+          options.ignored.push_back(rule);
+        } else {
           return Fail(error, "--ignore: no rule is called \"{}\" (corvane-check --help lists them)",
                       id);
         }
-        options.ignored.push_back(rule);
         start = comma + 1;
       }
       return true;

@@ -67,7 +67,7 @@ int RunChecker(const std::vector<std::wstring>& arguments, ByteInput& standard_i
     if (!file) return UsageError(errors, "cannot open {}", options.list);
     input = file.get();
   }
-  ReadList read = ReadListThroughCommandLoop(*input);
+  ReadList read = ReadListThroughCommandLoop(*input, options.slots);
   if (read.end == CommandLoopEnd::kReadFailed) {
     return UsageError(errors, "cannot read {}", options.list);
   }

@@ -24,12 +24,19 @@ using testing::MemoryOutput;
 
 using Found = std::vector<std::pair<std::string, LineNumber>>;
 
+std::vector<Problem> Problems(const std::string& input, const CheckOptions& options = {},
+                              const std::vector<RemovedLink>& removed = {}) {
+  // As a file is read: CR LF as LF, and Ctrl-Z as the end.
+  MemoryInput bytes(input);
+  testing::UntranslatedInput file(bytes, TextModeRules::kLineEndsAndCtrlZ);
+  const ReadList read = ReadListThroughCommandLoop(file, options.slots);
+  return FindProblems(read, options, removed);
+}
+
 Found Check(const std::string& input, const CheckOptions& options = {},
             const std::vector<RemovedLink>& removed = {}) {
-  MemoryInput bytes(input);
-  ReadList read = ReadListThroughCommandLoop(bytes);
   Found found;
-  for (const Problem& problem : FindProblems(read, options, removed)) {
+  for (const Problem& problem : Problems(input, options, removed)) {
     found.emplace_back(std::string(problem.rule->id), problem.line);
   }
   return found;
@@ -79,18 +86,67 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"near miss utf16: one NUL in ASCII",
                  std::string("item A,p\0q,C:\\x,t\n", 18).substr(0, 0) + kLink,
                  {}},
-        RuleCase{"utf8 bom",
-                 "\xef\xbb\xbf" + kLink,
-                 {{"empty-list", 0}, {"utf8-bom", 1}, {"malformed-line", 1}}},
+        RuleCase{"utf8 bom", "\xef\xbb\xbf" + kLink, {{"empty-list", 0}, {"utf8-bom", 1}}},
         RuleCase{"near miss utf8 bom: the same bytes later",
                  kLink + "item A,C:\\Tools\\tool.exe,--open,\xef\xbb\xbfx\n",
                  {{"non-ascii", 2}}},
+        RuleCase{"utf16 le without bom, text beyond Latin-1",
+                 std::string("i\0t\0e\0m\0 \0\xe5\x65\x2c\x67,\0C\0:\0\\\0a\0,\0b\0,\0c\0\n\0", 34),
+                 {{"utf16-input", 1}}},
+        RuleCase{"utf16 be without bom, text beyond Latin-1",
+                 std::string("\0i\0t\0e\0m\0 \x65\xe5\x67\x2c\0,\0C\0:\0\\\0a\0,\0b\0,\0c\0\n", 34),
+                 {{"utf16-input", 1}}},
+        RuleCase{
+            "utf16 be with bom", std::string("\xfe\xff\0i\0t\0e\0m", 10), {{"utf16-input", 1}}},
+        RuleCase{"near miss utf16: NUL bytes in two fields of ASCII",
+                 std::string("item A,C:\\a\0b,c\0d,t\n", 20),
+                 {{"nul-in-field", 1}, {"nul-in-field", 1}}},
         RuleCase{"malformed lines",
                  "Item A,C:\\a,b,c\nitem A,C:\\a,,c\nseparator \n",
                  {{"empty-list", 0},
-                  {"malformed-line", 1},
-                  {"malformed-line", 2},
-                  {"malformed-line", 3}}},
+                  {"unknown-command", 1},
+                  {"item-fields", 2},
+                  {"separator-without-name", 3}}},
+        RuleCase{"a blank line between links",
+                 kLink + "\n" + kLink.substr(0, 5) + "B" + kLink.substr(6),
+                 {{"blank-line", 2}}},
+        RuleCase{
+            "near miss blank line: a last line without line end", kLink + "item B,C:\\b,x,y", {}},
+        RuleCase{"comment lines",
+                 "# note\n; note\nREM note\n// note\n" + kLink,
+                 {{"unknown-command", 1},
+                  {"unknown-command", 2},
+                  {"unknown-command", 3},
+                  {"unknown-command", 4}}},
+        RuleCase{"lone CR line ends, once per file",
+                 "item A,C:\\a,b,c\ritem A,C:\\a,b,d\r",
+                 {{"empty-list", 0}, {"cr-line-ends", 1}, {"item-fields", 1}}},
+        RuleCase{"lone CR inside a title: only the CR rule, not the control rule",
+                 "item A,C:\\a,b,c\rd\n",
+                 {{"cr-line-ends", 1}}},
+        RuleCase{"near miss CR: CR LF line ends", "item A,C:\\a,b,c\r\nitem A,C:\\a,b,d\r\n", {}},
+        RuleCase{"text after a Ctrl-Z",
+                 kLink + "item B,C:\\a,b\x1a,c\nitem C,C:\\a,b,c\n",
+                 {{"after-ctrl-z", 2}, {"item-fields", 2}}},
+        RuleCase{"near miss Ctrl-Z: the last byte, as copy /b leaves it", kLink + "\x1a", {}},
+        RuleCase{"control characters in fields",
+                 "item A,C:\\a\x1b.exe,b,c\nitem A,C:\\a,b\x7f,d\nitem A,C:\\a,b,\x07x\n"
+                 "item A,C:\\a,b,\x85x\n",
+                 {{"control-character", 1},
+                  {"control-character", 2},
+                  {"control-character", 3},
+                  {"non-ascii", 4},
+                  {"control-character", 4}}},
+        RuleCase{"near miss control: a tab inside, C1 bytes inside UTF-8",
+                 "item A,C:\\a,b\tc,d\nitem A,C:\\a,b,x\xe2\x80\xa6\n",
+                 {{"non-ascii", 2}}},
+        RuleCase{"a command line over 32767 characters",
+                 "item A,C:\\" + std::string(100, 'p') + "," + std::string(32661, 'a') + ",t\n",
+                 {{"command-line-too-long", 1}}},
+        RuleCase{"near miss command line: 32767 characters exactly",
+                 "item A,C:\\" + std::string(100, 'p') + "," + std::string(32660, 'a') + ",t\n",
+                 {}},
+        RuleCase{"unclosed percent", "item A,%APPDATA\\x.exe,b,c\n", {{"unclosed-percent", 1}}},
         RuleCase{"high bytes in a title", "item A,C:\\a,b,caf\xc3\xa9\n", {{"non-ascii", 1}}},
         RuleCase{"high bytes in a category, once",
                  "item \xe9,C:\\a,b,c\nitem \xe9,C:\\a,b,d\n",
@@ -102,9 +158,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"relative-path", 2},
                   {"relative-path", 3},
                   {"relative-path", 4}}},
-        RuleCase{"near miss relative path: drive, UNC, variable, forward slashes",
+        RuleCase{"near miss relative path: drive, UNC, variable, forward slashes, quoted variable",
                  "item A,C:\\x.exe,b,c\nitem A,\\\\server\\share\\x.exe,b,d\n"
-                 "item A,%ProgramFiles%\\x.exe,b,e\nitem A,c:/x.exe,b,f\n",
+                 "item A,%ProgramFiles%\\x.exe,b,e\nitem A,c:/x.exe,b,f\n"
+                 "item A,%APPDATA%,b,g\n",
                  {}},
         RuleCase{"blanks at the ends of fields",
                  "item  A,C:\\a, b,c \nseparator -\n",
@@ -165,18 +222,24 @@ TEST(RuleIgnore, SilencesOneRuleById) {
 }
 
 TEST(SlotLimit, CutsFromTheBottomInNameOrder) {
-  MemoryInput bytes("item B,C:\\a,b,1\nitem A,C:\\a,b,2\nseparator A\nitem A,C:\\a,b,3\n");
-  ReadList read = ReadListThroughCommandLoop(bytes);
-  CheckOptions options;
-  options.slots = 1;
-  FindProblems(read, options, {});
+  MemoryInput bytes(
+      "item B,C:\\a,b,1\nitem A,C:\\a,b,2\nseparator A\nitem A,C:\\a,b,3\nseparator B\n"
+      "separator -\nitem -,C:\\a,b,4\nseparator -\n");
+  const ReadList read = ReadListThroughCommandLoop(bytes, 1);
   ASSERT_EQ(read.list.categories.size(), 2u);
   EXPECT_EQ(read.list.categories[0].name, L"A");
   const auto& a = read.list.categories[0].items;
-  EXPECT_TRUE(a[0].shown);
-  EXPECT_FALSE(a[1].shown) << "a separator with no shown link after it";
-  EXPECT_FALSE(a[2].shown);
-  EXPECT_FALSE(read.list.categories[1].items[0].shown);
+  EXPECT_EQ(a[0].shown, Shown::kYes);
+  EXPECT_EQ(a[1].shown, Shown::kCut) << "a separator that only cut links follow";
+  EXPECT_EQ(a[2].shown, Shown::kCut);
+  const auto& b = read.list.categories[1].items;
+  EXPECT_EQ(b[0].shown, Shown::kCut);
+  EXPECT_EQ(b[1].shown, Shown::kNothingFollows);
+  // The tasks take no slots, and their separators follow the same rule.
+  const auto& tasks = read.list.tasks;
+  EXPECT_EQ(tasks[0].shown, Shown::kYes);
+  EXPECT_EQ(tasks[1].shown, Shown::kYes);
+  EXPECT_EQ(tasks[2].shown, Shown::kNothingFollows);
 }
 
 TEST(ProblemOrder, ByLineAndWithinALineAsFound) {
@@ -306,7 +369,7 @@ TEST(CheckerFrontEnd, VersionIsTheProjectsOwn) {
 
 TEST(GithubForm, EscapesAndKeepsTenOfAKind) {
   std::string lines;
-  for (int i = 0; i < 12; ++i) lines += "bad, 100%\n";
+  for (int i = 0; i < 12; ++i) lines += "b%d, 100%\n";
   const CheckRun run = RunCheck({L"--format", L"github"}, lines);
   std::vector<std::string> out;
   for (std::size_t start = 0; start < run.output.size();) {
@@ -317,9 +380,9 @@ TEST(GithubForm, EscapesAndKeepsTenOfAKind) {
   // Ten errors, the note on the empty list, and the sum of the rest.
   ASSERT_EQ(out.size(), 12u);
   EXPECT_EQ(out[1],
-            "::error file=<stdin>,line=1,title=malformed-line::corvane answers \"Unknown command: "
-            "bad, 100%25\": no command word (item, separator, exit) in lower case at the line's "
-            "start; the line is dropped");
+            "::error file=<stdin>,line=1,col=1,title=unknown-command::unknown command \"b%25d\": a "
+            "line begins with item, separator or exit, and corvane answers any other and drops "
+            "it");
   EXPECT_TRUE(out[11].starts_with("::notice file=<stdin>::2 more not shown")) << out[11];
   EXPECT_NE(out[11].find("2 errors"), std::string::npos);
 }

@@ -61,7 +61,7 @@ void WriteItemText(const RecordedItem& item, ListLines& lines) {
     lines.Quote(item.path) << " with ";
     lines.Quote(item.arguments);
   }
-  if (!item.shown) lines << " (cut: beyond the slots)";
+  if (item.shown != Shown::kYes) lines << " (" << WhyNotShown(item.shown) << ")";
   lines.EndLine();
 }
 
@@ -88,6 +88,7 @@ void WriteText(const Report& report, TextOutput& output) {
     ++counts[static_cast<std::size_t>(problem.rule->severity)];
     lines << report.file << ":";
     if (problem.line != 0) lines << Decimal(problem.line) << ":";
+    if (problem.column != 0) lines << Decimal(problem.column) << ":";
     lines << " " << SeverityName(problem.rule->severity) << ": " << problem.message << " ["
           << problem.rule->id << "]";
     lines.EndLine();
@@ -114,7 +115,7 @@ void WriteItemJson(JsonWriter& json, const RecordedItem& item) {
   }
   json.Member("line", item.line);
   json.Key("shown");
-  json.Bool(item.shown);
+  json.Bool(item.shown == Shown::kYes);
   json.EndObject();
 }
 
@@ -211,6 +212,7 @@ void WriteGithub(const Report& report, TextOutput& output) {
     lines << "::" << kGithubCommands[kind] << " file=";
     GithubEscaped(lines, report.file, true);
     if (problem.line != 0) lines << ",line=" << Decimal(problem.line);
+    if (problem.column != 0) lines << ",col=" << Decimal(problem.column);
     lines << ",title=";
     GithubEscaped(lines, problem.rule->id, true);
     lines << "::";
@@ -314,6 +316,7 @@ void WriteSarif(const Report& report, TextOutput& output) {
     if (problem.line != 0) {
       json.BeginObject("region");
       json.Member("startLine", problem.line);
+      if (problem.column != 0) json.Member("startColumn", problem.column);
       json.EndObject();
     }
     json.EndObject();

@@ -55,7 +55,8 @@ class Drawing {
   }
 
   void Item(const RecordedItem& item) {
-    const std::string_view cut = item.shown ? "" : " cut";
+    const bool shown = item.shown == Shown::kYes;
+    const std::string_view cut = shown ? "" : " cut";
     if (item.separator) {
       y_ += kSeparatorHeight;
       const int line_y = y_ - kSeparatorHeight / 2;
@@ -70,7 +71,7 @@ class Drawing {
            {cut, At(kMargin + 4), At(y_ - 21), At(kMargin + 28), At(y_ - 9)});
     AppendVisible(item.title);
     body_ += "</text>";
-    if (!item.shown) {
+    if (!shown) {
       Append(body_, "<line class=\"strike\" x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\"/>",
              {At(kMargin + 24), At(y_ - 14), At(kWidth - kMargin), At(y_ - 14)});
     }
@@ -78,7 +79,7 @@ class Drawing {
     AppendVisible(item.path);
     body_ += " ";
     AppendVisible(item.arguments);
-    Append(body_, "{}</title></g>\n", {item.shown ? "" : " (cut: beyond the slots)"});
+    Append(body_, "{}</title></g>\n", {shown ? "" : " (cut: beyond the slots)"});
   }
 
   std::string Finish(const Report& report) {
@@ -92,7 +93,7 @@ class Drawing {
       for (const RecordedItem& item : category.items) {
         if (item.separator) continue;
         ++links;
-        if (item.shown) ++shown;
+        if (item.shown == Shown::kYes) ++shown;
       }
     }
     const int footer_top = y_ + 10;
@@ -138,7 +139,8 @@ std::string DrawMenu(const Report& report) {
   Drawing drawing;
   for (const RecordedCategory& category : report.list.categories) {
     bool any_shown = false;
-    for (const RecordedItem& item : category.items) any_shown = any_shown || item.shown;
+    for (const RecordedItem& item : category.items)
+      any_shown = any_shown || item.shown == Shown::kYes;
     drawing.Header(VisibleText(ShellText(category.name)), any_shown ? "" : " (cut)");
     for (const RecordedItem& item : category.items) drawing.Item(item);
   }

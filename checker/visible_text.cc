@@ -81,11 +81,4 @@ std::string VisibleText(std::wstring_view text) {
   return out;
 }
 
-std::string VisibleBytes(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (const char byte : bytes) AppendVisible(static_cast<unsigned char>(byte), out);
-  return out;
-}
-
 }  // namespace corvane

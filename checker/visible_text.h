@@ -20,9 +20,6 @@ void AppendVisibleText(std::wstring_view text, std::string& out);
 // text up to its first NUL.
 void AppendShellText(std::wstring_view field, std::string& out);
 
-// The same for bytes, each taken as one character, as the tool widens them.
-std::string VisibleBytes(std::string_view bytes);
-
 // Appends the visible form of one character.
 void AppendVisible(char32_t c, std::string& out);
 

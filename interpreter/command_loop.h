@@ -26,4 +26,7 @@ CommandLoopEnd RunCommandLoop(EntrySink& sink, LineReader& reader, TextOutput& o
 // The three syntax lines, each after one tab.
 void WriteCommandSyntax(TextOutput& output);
 
+// The tool's answer to a malformed line, as the loop writes it before it hands the line on.
+void AnswerMalformed(MalformedLine kind, std::wstring_view line, TextOutput& output);
+
 }  // namespace corvane

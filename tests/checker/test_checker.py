@@ -22,7 +22,9 @@ import pytest
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+sys.path.insert(0, HERE)
 from cases import CASES, EXAMPLE  # noqa: E402
+import rule_table  # noqa: E402
 
 EXPECTED = os.path.join(HERE, "expected")
 # The lists whose fixed answers are in expected/, named from the repository's root.
@@ -232,24 +234,31 @@ def test_generated_lists_match_the_tool(seed, host, build, store):
     assert checked == committed(host, store, "App", stdin)
 
 
-def rule_ids_in_help(host, build):
+def rules_in_help(host, build):
     _, out, _ = checker(host, build, ["--help"])
     rules = out.decode("utf-8").split("Rules:\n", 1)[1]
-    return [line.split()[0] for line in rules.splitlines()]
+    return rules.splitlines()
 
 
-def test_the_docs_and_the_man_page_list_every_rule(host, build):
-    ids = rule_ids_in_help(host, build)
-    assert len(ids) >= 20
+def test_the_docs_the_man_page_help_and_sarif_follow_the_rule_table(host, build):
+    """checker/rules.def is the one place of each rule; every other list is held to it."""
+    rules = rule_table.rules()
+    assert len(rules) >= 28
+    assert rules_in_help(host, build) == ["  %s (%s): %s" % (r["id"], r["severity"], r["summary"])
+                                          for r in rules]
     with open(os.path.join(ROOT, "docs", "checker.md"), encoding="utf-8") as f:
-        rules = f.read().split("\n## Rules\n", 1)[1]
-    documented = [line.split("|")[1].strip().strip("`") for line in rules.splitlines()
-                  if line.startswith("| `")]
-    assert documented == ids
+        docs = f.read()
+    assert rule_table.docs_table() in docs, (
+        "docs/checker.md's rule table is out of date: /usr/bin/python3 tests/checker/rule_table.py")
     with open(os.path.join(ROOT, "checker", "corvane-check.1"), encoding="utf-8") as f:
         page = f.read()
     listed = page.split(".SH RULES\n", 1)[1].split("\n.B", 1)[0].replace("\n", " ")
-    assert [name.strip(" .") for name in listed.split(",")] == ids
+    assert [name.strip(" .") for name in listed.split(",")] == [r["id"] for r in rules]
+    _, out, _ = checker(host, build, ["--format", "sarif", "-"], b"")
+    driver = json.loads(out)["runs"][0]["tool"]["driver"]
+    assert [(r["id"], r["shortDescription"]["text"], r["help"]["text"],
+             r["defaultConfiguration"]["level"]) for r in driver["rules"]] == [
+        (r["id"], r["summary"], r["fix"], r["severity"]) for r in rules]
 
 
 def test_removed_links(host, build, store):
