@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
+#include "checker/memory_guard.h"
 #include "interpreter/line_reader.h"
 
 namespace corvane {
@@ -110,16 +110,17 @@ ReadList ReadListThroughCommandLoop(ByteInput& input, std::size_t slots) {
   LineReader reader(watching);
   ListRecorder recorder;
   Discard answers;
-  read.end = RunCommandLoop(recorder, reader, answers);
+  auto read_lines = [&] { read.end = ReadCommandLines(recorder, reader, answers); };
+  if (!RanInMemory(read_lines)) read.end = CommandLoopEnd::kOutOfMemory;
   if (read.end == CommandLoopEnd::kExit) {
-    // The tool stops here; the checker reads on only to count what it would ignore.
+    // The tool stops here; the checker reads on only to count what it would ignore. A line too
+    // long to hold after exit changes nothing the tool does.
     read.exit_line = reader.line_number();
-    try {
+    auto count_lines = [&] {
       std::wstring line;
       while (reader.ReadLine(line)) ++read.lines_after_exit;
-    } catch (const std::bad_alloc&) {
-      // A line too long to hold after exit changes nothing the tool does.
-    }
+    };
+    RanInMemory(count_lines);
   }
   if (read.end != CommandLoopEnd::kReadFailed) watching.Finish();
   read.list = recorder.TakeList(slots);

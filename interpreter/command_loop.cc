@@ -1,6 +1,5 @@
 #include "interpreter/command_loop.h"
 
-#include <new>
 #include <string>
 #include <vector>
 
@@ -97,33 +96,20 @@ void AnswerMalformed(MalformedLine kind, std::wstring_view line, TextOutput& out
   }
 }
 
-CommandLoopEnd RunCommandLoop(EntrySink& sink, ByteInput& input, TextOutput& output) {
-  LineReader reader(input);
-  return RunCommandLoop(sink, reader, output);
-}
-
-CommandLoopEnd RunCommandLoop(EntrySink& sink, LineReader& reader, TextOutput& output) {
+CommandLoopEnd ReadCommandLines(EntrySink& sink, LineReader& reader, TextOutput& output) {
   std::wstring line;
   ItemText item;
-  // Memory running out anywhere here (the line, its fields and copies, what the sink does with
-  // them) means the input can no longer be held whole: the loop ends at once, and nothing is
-  // written for the line that failed, since every answer is written only after the line's
-  // allocations.
-  try {
-    while (reader.ReadLine(line)) {
-      const LineNumber number = reader.line_number();
-      if (StartsWith(line, ItemPrefix)) {
-        CarryOutItem(sink, number, line, item, output);
-      } else if (StartsWith(line, SeparatorPrefix)) {
-        CarryOutSeparator(sink, number, line, output);
-      } else if (StartsWith(line, ExitPrefix)) {
-        return CommandLoopEnd::kExit;
-      } else {
-        Malformed(sink, number, MalformedLine::kUnknownCommand, line, output);
-      }
+  while (reader.ReadLine(line)) {
+    const LineNumber number = reader.line_number();
+    if (StartsWith(line, ItemPrefix)) {
+      CarryOutItem(sink, number, line, item, output);
+    } else if (StartsWith(line, SeparatorPrefix)) {
+      CarryOutSeparator(sink, number, line, output);
+    } else if (StartsWith(line, ExitPrefix)) {
+      return CommandLoopEnd::kExit;
+    } else {
+      Malformed(sink, number, MalformedLine::kUnknownCommand, line, output);
     }
-  } catch (const std::bad_alloc&) {
-    return CommandLoopEnd::kOutOfMemory;
   }
   return reader.failed() ? CommandLoopEnd::kReadFailed : CommandLoopEnd::kEndOfInput;
 }
