@@ -339,10 +339,16 @@ TEST(CheckerFrontEnd, WrongUsageEndsWithStatusTwoAndOneLine) {
        std::vector<std::vector<std::wstring>>{{L"--format", L"xml"},
                                               {L"--format"},
                                               {L"--slots", L"ten"},
-                                              {L"--fail-on", L"note"},
+                                              {L"--fail-on", L"notice"},
+                                              {L"--fail-on="},
+                                              {L"--ignore="},
+                                              {L"--ignore", L"separator-in-category,nope"},
+                                              {L"--color", L"yes"},
+                                              {L"--slots", L"-1"},
+                                              {L"--slots", L"1000000"},
+                                              {L"--svg", L"m.svg", L"a.txt", L"b.txt"},
                                               {L"--ignore", L"no-such-rule"},
                                               {L"--bogus"},
-                                              {L"a.txt", L"b.txt"},
                                               {L"--removed"},
                                               {L"no/such/file.txt"}}) {
     const CheckRun run = RunCheck(arguments, kLink);
@@ -359,7 +365,7 @@ TEST(CheckerFrontEnd, AReadErrorIsStatusTwo) {
   MemoryOutput output;
   MemoryOutput errors;
   EXPECT_EQ(RunChecker({L"corvane-check"}, failing, output, errors), 2);
-  EXPECT_EQ(errors.text(), "corvane-check: cannot read -\n");
+  EXPECT_EQ(errors.text(), "corvane-check: cannot read <stdin>\n");
 }
 
 TEST(CheckerFrontEnd, VersionIsTheProjectsOwn) {

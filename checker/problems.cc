@@ -528,7 +528,8 @@ std::vector<Problem> FindProblems(const ReadList& read, const CheckOptions& opti
 
 bool ReachesFailOn(const std::vector<Problem>& problems, FailOn fail_on) {
   if (fail_on == FailOn::kNever) return false;
-  const Severity least = fail_on == FailOn::kWarning ? Severity::kWarning : Severity::kError;
+  constexpr Severity kLeast[] = {Severity::kError, Severity::kWarning, Severity::kNote};
+  const Severity least = kLeast[static_cast<std::size_t>(fail_on)];
   return std::any_of(problems.begin(), problems.end(),
                      [least](const Problem& p) { return p.rule->severity >= least; });
 }

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/console.h"
+#include "platform/terminal.h"
 
 namespace corvane {
 
@@ -32,6 +34,8 @@ class RawStandardInput : public ByteInput {
 };
 
 }  // namespace
+
+bool IsColourTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
 
 ByteInput& StandardInput() {
   static RawStandardInput input;

@@ -27,6 +27,8 @@ class TextOutput {
   // Failures are not reported: a closed or broken output simply loses what is written.
   virtual void Write(std::string_view bytes) = 0;
   virtual void Flush() = 0;
+  // Whether the output is a terminal that shows ANSI colours.
+  virtual bool TakesColour() const { return false; }
 
   void WriteLine(std::string_view text) {
     Write(text);

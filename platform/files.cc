@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/files_open.h"
 
@@ -35,6 +37,8 @@ std::unique_ptr<ByteInput> OpenInputFile(const std::wstring& name) {
   if (!file) return nullptr;
   return std::make_unique<FileInput>(file);
 }
+
+std::string SystemErrorText() { return errno != 0 ? std::strerror(errno) : ""; }
 
 bool WriteWholeFile(const std::wstring& name, std::string_view bytes) {
   std::FILE* file = OpenFile(name, /*for_writing=*/true);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/console.h"
+#include "platform/terminal.h"
 
 namespace corvane {
 
@@ -15,6 +16,7 @@ class StdioOutput : public TextOutput {
     std::fwrite(bytes.data(), 1, bytes.size(), stream_);
   }
   void Flush() override { std::fflush(stream_); }
+  bool TakesColour() const override { return IsColourTerminal(stream_); }
 
  private:
   std::FILE* stream_;
