@@ -422,5 +422,18 @@ TEST_F(RemovedTest, ReadsTheRemovedLinksAndMatchesPathAndTitleWithoutCase) {
   EXPECT_FALSE(Stored(L"App")) << "asking for the removed links must not commit a list";
 }
 
+TEST_F(RemovedTest, AFailureNamesTheShellsAnswer) {
+  FailCalls("SetAppID#1");
+  std::vector<RemovedLink> links;
+  std::string error;
+  ASSERT_FALSE(QueryRemovedDestinations(L"App", links, error));
+  EXPECT_TRUE(
+      error.starts_with("--removed: the Shell did not take the AppUserModelId (HRESULT 0x8"))
+      << error;
+  EXPECT_EQ(error.size(), std::string_view("--removed: the Shell did not take the AppUserModelId "
+                                           "(HRESULT 0x80000000)")
+                              .size());
+}
+
 }  // namespace
 }  // namespace corvane

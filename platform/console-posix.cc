@@ -37,6 +37,9 @@ class RawStandardInput : public ByteInput {
 
 bool IsColourTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
 
+TextOutput& StandardTextOutput() { return StandardOutput(); }
+TextOutput& StandardTextError() { return StandardError(); }
+
 ByteInput& StandardInput() {
   static RawStandardInput input;
   return input;

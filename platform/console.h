@@ -42,4 +42,11 @@ TextOutput& StandardOutput();
 // Unbuffered, for the checker's messages about its own use; the tool writes nothing there.
 TextOutput& StandardError();
 
+// The same streams for UTF-8 text, as the checker writes it: where one is a Windows console, the
+// characters go to it through the console's wide API, so that the user sees the characters the
+// Shell will show, whatever the console's code page; elsewhere (a pipe, a file, any POSIX
+// terminal) they are the same bytes. The tool writes bytes, console or not.
+TextOutput& StandardTextOutput();
+TextOutput& StandardTextError();
+
 }  // namespace corvane

@@ -29,7 +29,7 @@ import rule_table  # noqa: E402
 
 EXPECTED = os.path.join(HERE, "expected")
 # The lists whose fixed answers are in expected/, named from the repository's root.
-LISTS = ["examples/readme.txt", "tests/checker/lists/rules.txt"]
+LISTS = ["examples/readme.txt", "tests/checker/lists/rules.txt", "tests/checker/lists/latin1.txt"]
 
 
 def checker(host, build, args, stdin=b"", env=None):
@@ -56,7 +56,7 @@ def test_fixed_answers(host, build, list_name, form):
     with open(expected_name(list_name, form), "rb") as f:
         assert out == f.read()
     assert err == b""
-    assert status == (0 if list_name.startswith("examples/") else 1)
+    assert status == (1 if list_name.endswith("rules.txt") else 0)
 
 
 def test_json_is_the_documented_schema(host, build):
@@ -150,16 +150,24 @@ def test_the_picture_parses_and_renders(host, build, tmp_path):
     picture = tmp_path / "menu.svg"
     lines = b"".join(b"item Docs %d,C:\\a.exe,%d,Entry <%d> & more\n" % (i % 3, i, i)
                      for i in range(14))
+    long_title = b"A title longer than the menu is wide which the taskbar ends"
     status, _, _ = checker(host, build, ["--svg", host_path(host, picture), "-"],
-                           lines + b"separator Docs 1\nitem -,C:\\b.exe,x,Task\n")
+                           lines + b"separator Docs 1\nitem -,C:\\b.exe,x,Task\n"
+                           b"item Docs 1,C:\\c.exe,x,y\nitem -,C:\\b.exe,y," + long_title +
+                           b"\nitem Docs&\x1f,C:\\d.exe,x,y\n")
     assert status == 0
     root = ElementTree.parse(picture).getroot()
     assert root.tag == "{http://www.w3.org/2000/svg}svg"
     texts = [t.text for t in root.iter("{http://www.w3.org/2000/svg}text")]
     assert texts[0] == "Docs 0" and "Tasks" in texts and "Entry <0> & more" in texts
-    assert "10 of 14 destinations shown" in texts[-2]
-    cut = [g for g in root.iter("{http://www.w3.org/2000/svg}g") if "cut" in g.get("class")]
-    assert len(cut) == 4
+    assert "Docs&\u241f (cut)" in texts
+    # Only what is shown is drawn; what the slots cut is one line per category.
+    assert "10 of 16 destinations shown (10 slots), 2 task entries" in texts[-2]
+    assert texts[-1] == "0 errors, 3 warnings, 0 notes"
+    assert [t for t in texts if t.endswith(", cut")] == ["and 1 more, cut", "4 links, cut",
+                                                         "1 link, cut"]
+    assert len(list(root.iter("{http://www.w3.org/2000/svg}g"))) == 10 + 2
+    assert long_title.decode()[:39] + "\u2026" in texts
     png = tmp_path / "menu.png"
     subprocess.run(["rsvg-convert", "-o", str(png), str(picture)], check=True, timeout=60)
     assert png.read_bytes().startswith(b"\x89PNG")
