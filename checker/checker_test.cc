@@ -197,6 +197,18 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"beyond the slots",
                  Links(8, "B") + Links(3, "A") + "separator -\n",
                  {{"beyond-slots", 8}}},
+        RuleCase{"more than ten cut", Links(25, "A"), {{"beyond-slots", 11}}},
+        RuleCase{"the last line without a line end has its own number",
+                 kLink + "item B,rel.exe,x,t",
+                 {{"relative-path", 2}}},
+        RuleCase{"task links are checked too",
+                 "item -,rel.exe,x,t\nitem -,rel.exe,x,t\n",
+                 {{"relative-path", 1}, {"relative-path", 2}, {"duplicate-link", 2}}},
+        RuleCase{"a tab at a field's end", "item A,C:\\a,b\t,c\n", {{"blank-at-end", 1}}},
+        RuleCase{"byte 0x80, no UTF-8",
+                 "item A,C:\\a,b,c\x80\n",
+                 {{"non-ascii", 1}, {"control-character", 1}}},
+        RuleCase{"a category named @ alone", "item @,C:\\a,b,c\n", {{"category-name-at", 1}}},
         RuleCase{
             "near miss slots: tasks do not count, exactly ten", Links(10, "A") + Links(3, "-"), {}},
         RuleCase{"slots given", Links(3, "A"), {{"beyond-slots", 3}}, nullptr, 2},
@@ -219,6 +231,43 @@ TEST(RuleIgnore, SilencesOneRuleById) {
   CheckOptions options;
   options.ignored = {FindRule("duplicate-link")};
   EXPECT_EQ(Check(kLink + kLink + "separator A\n", options), (Found{{"separator-in-category", 3}}));
+}
+
+TEST(RuleIgnore, TakesEveryRuleOfTheListAndTheFamilyName) {
+  const std::string input = kLink + kLink + "separator A\n\nbogus\nitem A\n" + kLink + "exit\nx\n";
+  const auto check = [&](const wchar_t* ignored) {
+    CheckOptions options;
+    std::string error;
+    const std::wstring argument[] = {L"--ignore", ignored};
+    EXPECT_TRUE(ParseCheckOptions(argument, options, error)) << error;
+    return Check(input, options);
+  };
+  EXPECT_EQ(check(L"duplicate-link,separator-in-category,after-exit"),
+            (Found{{"blank-line", 4}, {"unknown-command", 5}, {"item-fields", 6}}));
+  EXPECT_EQ(check(L"malformed-line"), (Found{{"duplicate-link", 2},
+                                             {"separator-in-category", 3},
+                                             {"duplicate-link", 7},
+                                             {"after-exit", 9}}));
+}
+
+// Each form writes a problem of no line without one, and a problem's line and column as given.
+TEST(ProblemPlace, NoLineIsNoZeroInAnyForm) {
+  const auto run = [](const wchar_t* form) {
+    MemoryInput empty("");
+    MemoryOutput output;
+    MemoryOutput errors;
+    RunChecker({L"corvane-check", L"--format", form, L"-"}, empty, output, errors);
+    return output.text();
+  };
+  EXPECT_NE(run(L"text").find("<stdin>: note: the list is empty"), std::string::npos);
+  EXPECT_EQ(run(L"text").find(":0:"), std::string::npos);
+  EXPECT_NE(run(L"json").find("\"line\": null,"), std::string::npos) << run(L"json");
+  EXPECT_NE(run(L"json").find("\"column\": null,"), std::string::npos) << run(L"json");
+  EXPECT_EQ(run(L"sarif").find("startLine"), std::string::npos);
+  EXPECT_EQ(run(L"github"),
+            "::notice file=<stdin>,title=empty-list::the list is empty: corvane "
+            "commits an empty custom list, which hides the Recent items and does "
+            "not bring back what Windows shows by itself\n");
 }
 
 TEST(SlotLimit, CutsFromTheBottomInNameOrder) {
@@ -371,6 +420,37 @@ TEST(CheckerFrontEnd, AReadErrorIsStatusTwo) {
 TEST(CheckerFrontEnd, VersionIsTheProjectsOwn) {
   EXPECT_EQ(RunCheck({L"--version"}).output, "corvane-check " CORVANE_VERSION "\n");
   EXPECT_EQ(RunCheck({L"--help"}).status, 0);
+  EXPECT_EQ(RunCheck({L"-h"}).output, RunCheck({L"--help"}).output);
+  EXPECT_TRUE(RunCheck({L"-h"}).output.starts_with("Usage: corvane-check "));
+}
+
+TEST(CheckerFrontEnd, FailOnNoteAndTheDoubleDash) {
+  const std::string note_only = kLink + "exit\nafter\n";
+  EXPECT_EQ(RunCheck({}, note_only).status, 0);
+  EXPECT_EQ(RunCheck({L"--fail-on", L"warning"}, note_only).status, 0);
+  EXPECT_EQ(RunCheck({L"--fail-on", L"note"}, note_only).status, 1);
+  const CheckRun dashed = RunCheck({L"--", L"-"}, kLink);
+  EXPECT_EQ(dashed.status, 0) << dashed.errors;
+  const CheckRun named = RunCheck({L"--", L"--format"}, kLink);
+  EXPECT_EQ(named.status, 2);
+  EXPECT_TRUE(named.errors.starts_with("corvane-check: cannot open --format")) << named.errors;
+}
+
+TEST(CheckerFrontEnd, AnUnwrittenPictureIsStatusTwoAndTheReportStillComes) {
+  const CheckRun run = RunCheck({L"--svg", L"no/such/folder/menu.svg", L"-"}, kLink);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(run.errors.starts_with("corvane-check: cannot write no/such/folder/menu.svg"))
+      << run.errors;
+  EXPECT_NE(run.output.find("the list as corvane will commit it"), std::string::npos);
+}
+
+TEST(CheckerFrontEnd, ColourOnlyWhereAsked) {
+  const std::string warning = kLink + "separator A\n";
+  EXPECT_EQ(RunCheck({}, warning).output.find('\x1b'), std::string::npos);
+  EXPECT_NE(RunCheck({L"--color", L"always"}, warning).output.find("\x1b[1;33mwarning\x1b[0m: "),
+            std::string::npos);
+  EXPECT_EQ(RunCheck({L"--color=always", L"--format", L"json"}, warning).output.find('\x1b'),
+            std::string::npos);
 }
 
 TEST(GithubForm, EscapesAndKeepsTenOfAKind) {
@@ -420,6 +500,16 @@ TEST_F(RemovedTest, ReadsTheRemovedLinksAndMatchesPathAndTitleWithoutCase) {
   EXPECT_EQ(Check(kLink + "item B,C:\\Tools\\tool.exe,--OPEN,Open\n", {}, links),
             (Found{{"removed-by-user", 1}}));
   EXPECT_FALSE(Stored(L"App")) << "asking for the removed links must not commit a list";
+}
+
+TEST_F(RemovedTest, MatchesAnyLinkOfACategoryAndFoldsLatin1Letters) {
+  const std::vector<RemovedLink> removed = {{L"C:\\\u00deings\\Tool.exe", L"--b", L"B \u00de"}};
+  EXPECT_EQ(Check("item A,C:\\Tools\\tool.exe,--a,A\nitem A,C:\\\xfeings\\tool.exe,--b,b \xfe\n",
+                  {}, removed),
+            (Found{{"non-ascii", 2}, {"non-ascii", 2}, {"removed-by-user", 2}}));
+  EXPECT_EQ(Check("item A,C:\\\xfeings\\tool.exe,--B,b \xfe\n", {}, removed),
+            (Found{{"non-ascii", 1}, {"non-ascii", 1}}))
+      << "arguments are compared exactly";
 }
 
 TEST_F(RemovedTest, AFailureNamesTheShellsAnswer) {
