@@ -48,7 +48,10 @@ void ListRecorder::FileLink(LineNumber line, std::wstring_view category, const s
                             const FieldColumns& columns) {
   RecordedItem& item = NewItem(category);
   item.line = line;
-  item.columns = columns;
+  item.columns = {static_cast<std::uint32_t>(columns.category),
+                  static_cast<std::uint32_t>(columns.path),
+                  static_cast<std::uint32_t>(columns.arguments),
+                  static_cast<std::uint32_t>(columns.title)};
   item.path = list_.text.Keep(path);
   item.arguments = list_.text.Keep(arguments);
   item.title = list_.text.Keep(title);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,8 +57,11 @@ struct RecordedItem {
   std::wstring_view path;
   std::wstring_view arguments;
   std::wstring_view title;
-  // Zero for a separator.
-  FieldColumns columns;
+  // Where the fields begin (FieldColumns), kept in half the room: a line of 4 GiB could not be held.
+  // Only the category's for a separator.
+  struct {
+    std::uint32_t category = 0, path = 0, arguments = 0, title = 0;
+  } columns;
 };
 
 struct RecordedCategory {

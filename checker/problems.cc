@@ -131,7 +131,7 @@ void CheckField(ProblemList& problems, LineNumber line, std::size_t column, std:
 
 void CheckLink(ProblemList& problems, const RecordedItem& item) {
   const LineNumber line = item.line;
-  const FieldColumns& at = item.columns;
+  const auto& at = item.columns;
   CheckField(problems, line, at.path, "path", item.path);
   CheckField(problems, line, at.arguments, "arguments", item.arguments);
   CheckField(problems, line, at.title, "title", item.title);

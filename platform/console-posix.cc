@@ -4,10 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "platform/console.h"
-#include "platform/terminal.h"
 
 namespace corvane {
 
@@ -34,11 +32,6 @@ class RawStandardInput : public ByteInput {
 };
 
 }  // namespace
-
-bool IsColourTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
-
-TextOutput& StandardTextOutput() { return StandardOutput(); }
-TextOutput& StandardTextError() { return StandardError(); }
 
 ByteInput& StandardInput() {
   static RawStandardInput input;

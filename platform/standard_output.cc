@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "platform/console.h"
-#include "platform/terminal.h"
 
 namespace corvane {
 
@@ -16,7 +15,6 @@ class StdioOutput : public TextOutput {
     std::fwrite(bytes.data(), 1, bytes.size(), stream_);
   }
   void Flush() override { std::fflush(stream_); }
-  bool TakesColour() const override { return IsColourTerminal(stream_); }
 
  private:
   std::FILE* stream_;
