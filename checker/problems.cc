@@ -350,7 +350,9 @@ void ReportUnknownCommand(ProblemList& problems, const RecordedMalformed& malfor
                  "an empty line: corvane answers it as an unknown command, though nothing is lost");
     return;
   }
-  const std::wstring_view rest = text.substr(malformed.column - 1);
+  // What follows the blanks, as far as the line is kept.
+  const std::wstring_view rest =
+      malformed.column - 1 < text.size() ? text.substr(malformed.column - 1) : std::wstring_view();
   if (malformed.column > 1 && StartsWithCommand(rest)) {
     problems.Add(rule::kUnknownCommand, {malformed.line, 1},
                  "a blank before the command word: commands begin at the line's first character, "

@@ -14,7 +14,8 @@
 // end-to-end table cover the file store.
 //
 // Without a fault plan, the checker reads the same input too, through the same command loop; the
-// list it says will be committed must be the stored one, item for item.
+// list it says will be committed must be the stored one, item for item, and its rules, its four
+// report forms and its picture run over it without a fault.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +23,10 @@
 #include <string>
 #include <string_view>
 
+#include "checker/problems.h"
 #include "checker/read_list.h"
+#include "checker/report.h"
+#include "checker/svg.h"
 #include "front/front_end.h"
 #include "standin/fault_plan.h"
 #include "standin/state.h"
@@ -84,7 +88,18 @@ Run RunTool(std::string_view plan, std::string_view input, std::size_t block, lo
 corvane::standin::StoredList CheckedList(std::string_view input) {
   corvane::testing::MemoryInput raw{std::string(input)};
   corvane::testing::UntranslatedInput pipe(raw, corvane::TextModeRules::kLineEndsAndCtrlZ);
-  const corvane::ReadList read = corvane::ReadListThroughCommandLoop(pipe);
+  const corvane::ReadList read = corvane::ReadListThroughCommandLoop(pipe, 10);
+  // Every rule and every form of the report run over the list as well, for what they may crash on.
+  const corvane::CheckOptions options;
+  const std::vector<corvane::Problem> problems = corvane::FindProblems(read, options, {});
+  for (const auto form : {corvane::OutputForm::kText, corvane::OutputForm::kJson,
+                          corvane::OutputForm::kGithub, corvane::OutputForm::kSarif}) {
+    corvane::testing::MemoryOutput report;
+    corvane::ReportWriter writer(form, {}, report);
+    writer.Add({L"<stdin>", "<stdin>", options, read.list, problems});
+    writer.Finish();
+  }
+  corvane::DrawMenu({L"<stdin>", "<stdin>", options, read.list, problems});
   const auto stored_item = [](const corvane::RecordedItem& item) {
     return corvane::standin::StoredItem{item.separator, std::wstring(corvane::ShellText(item.path)),
                                         std::wstring(corvane::ShellText(item.arguments)),
