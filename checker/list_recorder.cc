@@ -48,10 +48,9 @@ void ListRecorder::FileLink(LineNumber line, std::wstring_view category, const s
                             const FieldColumns& columns) {
   RecordedItem& item = NewItem(category);
   item.line = line;
-  item.columns = {static_cast<std::uint32_t>(columns.category),
-                  static_cast<std::uint32_t>(columns.path),
-                  static_cast<std::uint32_t>(columns.arguments),
-                  static_cast<std::uint32_t>(columns.title)};
+  item.columns = {
+      static_cast<std::uint32_t>(columns.category), static_cast<std::uint32_t>(columns.path),
+      static_cast<std::uint32_t>(columns.arguments), static_cast<std::uint32_t>(columns.title)};
   item.path = list_.text.Keep(path);
   item.arguments = list_.text.Keep(arguments);
   item.title = list_.text.Keep(title);
@@ -68,7 +67,10 @@ void ListRecorder::Malformed(LineNumber line, MalformedLine kind, std::wstring_v
   RecordedMalformed& malformed = list_.malformed.emplace_back();
   malformed.line = line;
   malformed.kind = kind;
-  malformed.text = list_.text.Keep(text.substr(0, RecordedMalformed::kKeptUnits));
+  const std::wstring_view kept = text.substr(0, RecordedMalformed::kKeptUnits);
+  malformed.text_start = list_.malformed_text.size();
+  malformed.text_size = kept.size();
+  for (const wchar_t c : kept) list_.malformed_text.push_back(static_cast<char>(c));
   if (kind == MalformedLine::kUnknownCommand) {
     const std::size_t first = text.find_first_not_of(L" \t");
     malformed.column = first == std::wstring_view::npos ? 0 : first + 1;
@@ -138,6 +140,7 @@ RecordedList ListRecorder::TakeList(std::size_t slots) {
   for (RecordedCategory* category : order) list.categories.push_back(std::move(*category));
   list.tasks = std::move(list_.tasks);
   list.malformed = std::move(list_.malformed);
+  list.malformed_text = std::move(list_.malformed_text);
   std::size_t slots_left = slots;
   for (RecordedCategory& category : list.categories) MarkShown(category.items, slots_left, true);
   MarkShown(list.tasks, slots_left, false);

@@ -57,8 +57,8 @@ struct RecordedItem {
   std::wstring_view path;
   std::wstring_view arguments;
   std::wstring_view title;
-  // Where the fields begin (FieldColumns), kept in half the room: a line of 4 GiB could not be held.
-  // Only the category's for a separator.
+  // Where the fields begin (FieldColumns), kept in half the room: a line of 4 GiB could not be
+  // held. Only the category's for a separator.
   struct {
     std::uint32_t category = 0, path = 0, arguments = 0, title = 0;
   } columns;
@@ -73,8 +73,9 @@ struct RecordedCategory {
 struct RecordedMalformed {
   LineNumber line = 0;
   MalformedLine kind = MalformedLine::kUnknownCommand;
-  // The line's first kKeptUnits characters, a view into the list's arena.
-  std::wstring_view text;
+  // The line's first kKeptUnits characters, one byte each, in the list's malformed_text.
+  std::size_t text_start = 0;
+  std::size_t text_size = 0;
   // For an item: its non-empty fields, and the first empty one (1 for the category, 0 for none).
   std::size_t fields = 0;
   std::size_t empty_field = 0;
@@ -90,6 +91,16 @@ struct RecordedList {
   std::vector<RecordedCategory> categories;
   std::vector<RecordedItem> tasks;
   std::vector<RecordedMalformed> malformed;
+  // What is kept of the malformed lines, one after the other: a byte per character, as they came.
+  std::string malformed_text;
+
+  // The kept text of a malformed line, a character per byte again.
+  std::wstring MalformedText(const RecordedMalformed& line) const {
+    const std::string_view bytes(malformed_text.data() + line.text_start, line.text_size);
+    std::wstring text(bytes.size(), L'\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = static_cast<unsigned char>(bytes[i]);
+    return text;
+  }
 };
 
 class ListRecorder final : public EntrySink {

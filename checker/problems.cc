@@ -53,6 +53,11 @@ class ProblemList {
   // Sorted by line, those of one line in the order they were found: counted by line, then
   // placed, which takes one pass over them whatever their order.
   std::vector<Problem> Take() {
+    // Most lists' problems are found in the order of their lines already.
+    if (std::is_sorted(problems_.begin(), problems_.end(),
+                       [](const Problem& a, const Problem& b) { return a.line < b.line; })) {
+      return std::move(problems_);
+    }
     LineNumber last = 0;
     for (const Problem& problem : problems_) last = std::max(last, problem.line);
     // The first place of each line's problems, after counting them one line ahead.
@@ -342,8 +347,8 @@ bool StartsWithCommand(std::wstring_view text) {
   return text.starts_with(L"item ") || text.starts_with(L"separator ") || text.starts_with(L"exit");
 }
 
-void ReportUnknownCommand(ProblemList& problems, const RecordedMalformed& malformed) {
-  const std::wstring_view text = malformed.text;
+void ReportUnknownCommand(ProblemList& problems, const RecordedMalformed& malformed,
+                          std::wstring_view text) {
   const Place place{malformed.line, malformed.column};
   if (malformed.column == 0) {
     problems.Add(rule::kBlankLine, {malformed.line, 1},
@@ -398,8 +403,9 @@ void ReportUnknownCommand(ProblemList& problems, const RecordedMalformed& malfor
                {Piece::Quoted(word)});
 }
 
-void ReportItemFields(ProblemList& problems, const RecordedMalformed& malformed) {
-  const std::wstring_view rest = malformed.text.substr(ItemPrefix.size());
+void ReportItemFields(ProblemList& problems, const RecordedMalformed& malformed,
+                      std::wstring_view text) {
+  const std::wstring_view rest = text.substr(ItemPrefix.size());
   std::string message =
       Concat("an item needs four non-empty fields and has {}", {Piece::Number(malformed.fields)});
   if (malformed.fields > 4) {
@@ -428,13 +434,14 @@ void ReportItemFields(ProblemList& problems, const RecordedMalformed& malformed)
   problems.Add(rule::kItemFields, {malformed.line, malformed.column}, "{}", {message});
 }
 
-void ReportMalformed(ProblemList& problems, const RecordedMalformed& malformed) {
+void ReportMalformed(ProblemList& problems, const RecordedMalformed& malformed,
+                     std::wstring_view text) {
   switch (malformed.kind) {
     case MalformedLine::kUnknownCommand:
-      ReportUnknownCommand(problems, malformed);
+      ReportUnknownCommand(problems, malformed, text);
       return;
     case MalformedLine::kItemFieldCount:
-      ReportItemFields(problems, malformed);
+      ReportItemFields(problems, malformed, text);
       return;
     case MalformedLine::kSeparatorWithoutName:
       problems.Add(rule::kSeparatorName, {malformed.line, malformed.column},
@@ -491,7 +498,7 @@ std::vector<Problem> FindProblems(const ReadList& read, const CheckOptions& opti
   for (const RecordedMalformed& malformed : list.malformed) {
     // After a UTF-8 byte-order mark, the first line's answer is that rule's.
     if (malformed.line == 1 && read.head.starts_with("\xEF\xBB\xBF")) continue;
-    ReportMalformed(problems, malformed);
+    ReportMalformed(problems, malformed, list.MalformedText(malformed));
   }
   CheckCategoryNames(problems, list.categories);
   for (const RecordedCategory& category : list.categories) {
