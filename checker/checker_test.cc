@@ -10,6 +10,7 @@
 #include "checker/problems.h"
 #include "checker/read_list.h"
 #include "checker/removed_destinations.h"
+#include "checker/report.h"
 #include "checker/visible_text.h"
 #include "platform/unicode.h"
 #include "tests/support/case_names.h"
@@ -445,6 +446,31 @@ TEST(CheckerFrontEnd, AnUnwrittenPictureIsStatusTwoAndTheReportStillComes) {
   EXPECT_TRUE(run.errors.starts_with("corvane-check: cannot write no/such/folder/menu.svg"))
       << run.errors;
   EXPECT_NE(run.output.find("the list as corvane will commit it"), std::string::npos);
+}
+
+TEST(SarifForm, PointsEachRuleAtItsSectionOnlyWhereTheDocsHaveAnAddress) {
+  MemoryInput bytes(kLink);
+  const ReadList read = ReadListThroughCommandLoop(bytes, 10);
+  const CheckOptions options;
+  const std::vector<Problem> problems = FindProblems(read, options, {});
+  const auto sarif = [&](std::string_view docs_url) {
+    MemoryOutput output;
+    ReportWriter writer(OutputForm::kSarif, {false, docs_url}, output);
+    writer.Add({L"a.txt", "a.txt", options, read.list, problems});
+    writer.Finish();
+    return output.text();
+  };
+  EXPECT_EQ(sarif("").find("helpUri"), std::string::npos);
+  const std::string with_docs = sarif("https://example.org/corvane/docs/checker.md");
+  EXPECT_NE(
+      with_docs.find("\"helpUri\": \"https://example.org/corvane/docs/checker.md#utf16-input\""),
+      std::string::npos);
+  std::size_t count = 0;
+  for (std::size_t at = with_docs.find("helpUri"); at != std::string::npos;
+       at = with_docs.find("helpUri", at + 1)) {
+    ++count;
+  }
+  EXPECT_EQ(count, AllRules().size());
 }
 
 TEST(CheckerFrontEnd, ColourOnlyWhereAsked) {

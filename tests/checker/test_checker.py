@@ -121,6 +121,11 @@ def test_sarif_names_every_rule_once(host, build):
     run = json.loads(out)["runs"][0]
     ids = [rule["id"] for rule in run["tool"]["driver"]["rules"]]
     assert len(ids) == len(set(ids))
+    # A build given CORVANE_DOCS_URL points each rule at its section, by an absolute address.
+    for rule in run["tool"]["driver"]["rules"]:
+        if "helpUri" in rule:
+            assert re.match(r"^[A-Za-z][A-Za-z0-9+.-]*://[^ #]+#" + re.escape(rule["id"]) + "$",
+                            rule["helpUri"]), rule["helpUri"]
     for result in run["results"]:
         assert ids[result["ruleIndex"]] == result["ruleId"]
         assert result["level"] in ("error", "warning", "note")
