@@ -47,22 +47,8 @@ class ConsoleTextOutput final : public TextOutput {
  private:
   static constexpr std::size_t kBlock = 16 * 1024;
 
-  // The length of `text` without a character that its last bytes only begin.
-  static std::size_t WholeCharacters(std::string_view text) {
-    std::size_t start = text.size();
-    std::size_t continuation = 0;
-    while (start > 0 && continuation < 3 && (text[start - 1] & 0xC0) == 0x80) {
-      --start;
-      ++continuation;
-    }
-    if (start == 0) return text.size();
-    const auto lead = static_cast<unsigned char>(text[start - 1]);
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return length > continuation + 1 ? start - 1 : text.size();
-  }
-
   void WriteWhole() {
-    const std::size_t whole = WholeCharacters(pending_);
+    const std::size_t whole = WholeUtf8Prefix(pending_);
     const std::wstring wide = WideFromUtf8(std::string_view(pending_).substr(0, whole));
     pending_.erase(0, whole);
     // Older consoles take a few thousand characters per call at most.
