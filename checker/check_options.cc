@@ -11,13 +11,14 @@ namespace corvane {
 namespace {
 
 // The options that take a value, given as "--name value" or "--name=value".
-enum class ValueOption { kAppId, kSlots, kFormat, kSvg, kFailOn, kIgnore };
-constexpr std::wstring_view kValueOptions[] = {L"--appid", L"--slots",   L"--format",
-                                               L"--svg",   L"--fail-on", L"--ignore"};
+enum class ValueOption { kAppId, kSlots, kFormat, kSvg, kFailOn, kIgnore, kColour };
+constexpr std::wstring_view kValueOptions[] = {L"--appid",   L"--slots",  L"--format", L"--svg",
+                                               L"--fail-on", L"--ignore", L"--color"};
 
 // Words that name a choice, in the order of their enum.
 constexpr std::wstring_view kForms[] = {L"text", L"json", L"github", L"sarif"};
-constexpr std::wstring_view kFailOns[] = {L"error", L"warning", L"never"};
+constexpr std::wstring_view kFailOns[] = {L"error", L"warning", L"note", L"never"};
+constexpr std::wstring_view kColours[] = {L"auto", L"always", L"never"};
 
 template <std::size_t N>
 int IndexOf(const std::wstring_view (&words)[N], std::wstring_view word) {
@@ -68,8 +69,14 @@ bool TakeValueOption(ValueOption option, const std::wstring& value, CheckOptions
     case ValueOption::kFailOn: {
       const int fail_on = IndexOf(kFailOns, value);
       if (fail_on < 0)
-        return Fail(error, "--fail-on takes error, warning or never, not \"{}\"", value);
+        return Fail(error, "--fail-on takes error, warning, note or never, not \"{}\"", value);
       options.fail_on = static_cast<FailOn>(fail_on);
+      return true;
+    }
+    case ValueOption::kColour: {
+      const int colour = IndexOf(kColours, value);
+      if (colour < 0) return Fail(error, "--color takes never, always or auto, not \"{}\"", value);
+      options.colour = static_cast<Colour>(colour);
       return true;
     }
     case ValueOption::kIgnore:
@@ -77,12 +84,15 @@ bool TakeValueOption(ValueOption option, const std::wstring& value, CheckOptions
         std::size_t comma = value.find(L',', start);
         if (comma == std::wstring::npos) comma = value.size();
         const std::wstring_view id = std::wstring_view(value).substr(start, comma - start);
-        const Rule* rule = FindRule(Utf8FromWide(id));
-        if (!rule) {
+        const std::string name = Utf8FromWide(id);
+        if (name == kMalformedLineRules) {
+          for (const Rule& rule : MalformedLineRules()) options.ignored.push_back(&rule);
+        } else if (const Rule* rule = FindRule(name)) {
+          options.ignored.push_back(rule);
+        } else {
           return Fail(error, "--ignore: no rule is called \"{}\" (corvane-check --help lists them)",
                       id);
         }
-        options.ignored.push_back(rule);
         start = comma + 1;
       }
       return true;
@@ -94,9 +104,17 @@ bool TakeValueOption(ValueOption option, const std::wstring& value, CheckOptions
 
 bool ParseCheckOptions(std::span<const std::wstring> arguments, CheckOptions& options,
                        std::string& error) {
-  bool list_named = false;
+  bool lists_only = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::wstring& argument = arguments[i];
+    if (lists_only || argument == L"-" || argument.empty() || argument[0] != L'-') {
+      options.lists.push_back(argument);
+      continue;
+    }
+    if (argument == L"--") {
+      lists_only = true;
+      continue;
+    }
     if (argument == L"--help" || argument == L"-h") {
       options.help = true;
       continue;
@@ -125,38 +143,39 @@ bool ParseCheckOptions(std::span<const std::wstring> arguments, CheckOptions& op
       matched = true;
       if (!TakeValueOption(static_cast<ValueOption>(option), value, options, error)) return false;
     }
-    if (matched) continue;
-    if (argument.size() > 1 && argument[0] == L'-') {
-      return Fail(error, "unknown option \"{}\" (corvane-check --help)", argument);
-    }
-    if (list_named) return Fail(error, "one list at a time: \"{}\" is a second one", argument);
-    list_named = true;
-    options.list = argument;
+    if (!matched) return Fail(error, "unknown option \"{}\" (corvane-check --help)", argument);
   }
+  if (options.lists.empty()) options.lists.push_back(L"-");
   return true;
 }
 
 void WriteCheckUsage(TextOutput& output) {
   output.Write(
-      "Usage: corvane-check [--appid ID] [--slots N] [--format text|json|github|sarif] "
-      "[--svg FILE] [--fail-on error|warning|never] [--ignore RULE[,RULE...]] [--removed] "
-      "LIST|-\n"
+      "Usage: corvane-check [--appid ID] [--slots N] [--format FORM] [--svg FILE] "
+      "[--fail-on SEVERITY] [--ignore RULE[,RULE...]] [--color WHEN] [--removed] [--] "
+      "[LIST|-]...\n"
       "\n"
-      "Reads a list for corvane exactly as corvane reads it and prints the jump list it would "
-      "commit, then every problem as FILE:LINE: error|warning|note: message [RULE].\n"
+      "Reads each list for corvane exactly as corvane reads it and prints the jump list it would "
+      "commit, then every problem as FILE:LINE:COL: error|warning|note: message [RULE].\n"
       "Without LIST, or with -, the list is read from standard input.\n"
       "\n"
-      "  --appid ID     also check the AppUserModelId that corvane will be given\n"
-      "  --slots N      destinations the menu shows (default 10)\n"
-      "  --format F     text (default), json, github (workflow commands), sarif\n"
-      "  --svg FILE     draw the menu as the taskbar lays it out\n"
-      "  --fail-on S    exit status 1 from this severity up (default error)\n"
-      "  --ignore R     silence the rules named, separated by commas\n"
-      "  --removed      report the links the user removed (Windows only)\n"
-      "  --version      print the version\n"
+      "  --appid ID               also check the AppUserModelId that corvane will be given\n"
+      "  --slots N                destinations the menu shows (default 10)\n"
+      "  --format FORM            text (default), json, github (workflow commands), sarif\n"
+      "  --svg FILE               draw the menu as the taskbar lays it out (one list only)\n"
+      "  --fail-on SEVERITY       exit status 1 from error (default), warning or note up, or "
+      "never\n"
+      "  --ignore RULE[,RULE...]  silence the rules named; malformed-line names the five rules of\n"
+      "                           the lines corvane answers as malformed\n"
+      "  --color WHEN             colour the text on a terminal: auto (default; not with NO_COLOR\n"
+      "                           set), always or never\n"
+      "  --removed                report the links the user removed (Windows only)\n"
+      "  --                       every argument after it is a list\n"
+      "  -h, --help               print this text\n"
+      "  --version                print the version\n"
       "\n"
       "Exit status: 0 when nothing reaches --fail-on, 1 when something does, 2 for\n"
-      "wrong usage or a list that cannot be read.\n"
+      "wrong usage or a list that cannot be read (the others are still checked).\n"
       "\n");
   output.WriteLine("Rules:");
   for (const Rule& rule : AllRules()) {

@@ -14,11 +14,14 @@ namespace corvane {
 enum class OutputForm { kText, kJson, kGithub, kSarif };
 
 // The least severity that makes the exit status 1; kNever makes it always 0.
-enum class FailOn { kError, kWarning, kNever };
+enum class FailOn { kError, kWarning, kNote, kNever };
+
+// Whether the text form is coloured: kAuto on a terminal that takes colour, unless NO_COLOR is set.
+enum class Colour { kAuto, kAlways, kNever };
 
 struct CheckOptions {
-  // "-" for standard input, as when no list is named.
-  std::wstring list = L"-";
+  // The lists in the order named; "-" for standard input, as when none is named.
+  std::vector<std::wstring> lists;
   bool has_app_id = false;
   std::wstring app_id;
   std::size_t slots = 10;
@@ -27,6 +30,7 @@ struct CheckOptions {
   FailOn fail_on = FailOn::kError;
   // The rules that --ignore named, each checked to exist as the options were read.
   std::vector<const Rule*> ignored;
+  Colour colour = Colour::kAuto;
   bool removed = false;
   bool help = false;
   bool version = false;

@@ -1,5 +1,7 @@
 #include "checker/checker.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <memory>
 #include <span>
 
@@ -28,10 +30,72 @@ int UsageError(TextOutput& errors, std::string_view message) {
   return kUsage;
 }
 
-// The same with the list's or the picture's file name in the message.
-int UsageError(TextOutput& errors, std::string_view format, const std::wstring& file) {
-  return UsageError(errors, Concat(format, {Utf8FromWide(file)}));
+bool WantsColour(Colour colour, const TextOutput& output) {
+  if (colour != Colour::kAuto) return colour == Colour::kAlways;
+  const char* no_colour = std::getenv("NO_COLOR");
+  return output.TakesColour() && (no_colour == nullptr || *no_colour == '\0');
 }
+
+// One list, read, checked and reported; false if it could not be read (or its picture not
+// written), with the reason on `errors`.
+class ListCheck {
+ public:
+  ListCheck(const CheckOptions& options, const std::vector<RemovedLink>& removed,
+            ReportWriter& writer, TextOutput& errors)
+      : options_(options), removed_(removed), writer_(writer), errors_(errors) {}
+
+  bool Run(const std::wstring& name, ByteInput& standard_input, bool& fails) {
+    const bool from_input = name == L"-";
+    const std::wstring_view shown_name = from_input ? std::wstring_view(L"<stdin>") : name;
+    std::unique_ptr<ByteInput> file;
+    ByteInput* input = &standard_input;
+    // Only the system's own reason for a failure that follows is given.
+    errno = 0;
+    if (!from_input) {
+      file = OpenInputFile(name);
+      if (!file) return Unreadable(shown_name, "cannot open {}");
+      input = file.get();
+    }
+    const ReadList read = ReadListThroughCommandLoop(*input, options_.slots);
+    if (read.end == CommandLoopEnd::kReadFailed) return Unreadable(shown_name, "cannot read {}");
+    if (read.end == CommandLoopEnd::kOutOfMemory) {
+      return Unreadable(shown_name, "{} is too large to hold in memory");
+    }
+    const std::vector<Problem> problems = FindProblems(read, options_, removed_);
+    const Report report{shown_name, from_input ? "<stdin>" : VisibleText(name), options_, read.list,
+                        problems};
+    if (!options_.svg_file.empty()) {
+      const std::string picture = DrawMenu(report);
+      errno = 0;
+      if (!ReplaceWholeFile(options_.svg_file, picture)) {
+        return Failed(shown_name, Concat("cannot write {}", {Utf8FromWide(options_.svg_file)}));
+      }
+    }
+    writer_.Add(report);
+    fails = fails || ReachesFailOn(problems, options_.fail_on);
+    return true;
+  }
+
+ private:
+  bool Unreadable(std::wstring_view name, std::string_view format) {
+    return Failed(name, Concat(format, {Utf8FromWide(name)}));
+  }
+
+  // A list whose check could not be finished: the reason, with the system's own, on `errors` and
+  // in the JSON report in place of the list's, and nothing else of it.
+  bool Failed(std::wstring_view name, std::string reason) {
+    const std::string system = SystemErrorText();
+    if (!system.empty()) Append(reason, ": {}", {system});
+    UsageError(errors_, reason);
+    writer_.AddUnreadable(name, reason);
+    return false;
+  }
+
+  const CheckOptions& options_;
+  const std::vector<RemovedLink>& removed_;
+  ReportWriter& writer_;
+  TextOutput& errors_;
+};
 
 }  // namespace
 
@@ -50,8 +114,11 @@ int RunChecker(const std::vector<std::wstring>& arguments, ByteInput& standard_i
     output.WriteLine("corvane-check " CORVANE_VERSION);
     return kClean;
   }
+  if (!options.svg_file.empty() && options.lists.size() > 1) {
+    return UsageError(errors, "--svg draws the menu of one list, and more are named");
+  }
 
-  // Asked first: without the Shell's answer there is nothing worth reading the list for.
+  // Asked first: without the Shell's answer there is nothing worth reading the lists for.
   std::vector<RemovedLink> removed;
   if (options.removed) {
     if (!options.has_app_id) return UsageError(errors, "--removed needs --appid");
@@ -60,28 +127,17 @@ int RunChecker(const std::vector<std::wstring>& arguments, ByteInput& standard_i
     }
   }
 
-  std::unique_ptr<ByteInput> file;
-  ByteInput* input = &standard_input;
-  if (options.list != L"-") {
-    file = OpenInputFile(options.list);
-    if (!file) return UsageError(errors, "cannot open {}", options.list);
-    input = file.get();
+  ReportWriter writer(options.form, {WantsColour(options.colour, output), CORVANE_DOCS_URL},
+                      output);
+  ListCheck check(options, removed, writer, errors);
+  bool all_read = true;
+  bool fails = false;
+  for (const std::wstring& name : options.lists) {
+    all_read = check.Run(name, standard_input, fails) && all_read;
   }
-  ReadList read = ReadListThroughCommandLoop(*input);
-  if (read.end == CommandLoopEnd::kReadFailed) {
-    return UsageError(errors, "cannot read {}", options.list);
-  }
-  if (read.end == CommandLoopEnd::kOutOfMemory) {
-    return UsageError(errors, "{} is too large to hold in memory", options.list);
-  }
-  const std::vector<Problem> problems = FindProblems(read, options, removed);
-  const Report report{options.list == L"-" ? "<stdin>" : VisibleText(options.list), options,
-                      read.list, problems};
-  if (!options.svg_file.empty() && !ReplaceWholeFile(options.svg_file, DrawMenu(report))) {
-    return UsageError(errors, "cannot write {}", options.svg_file);
-  }
-  WriteReport(report, options.form, output);
-  return ReachesFailOn(problems, options.fail_on) ? kFailed : kClean;
+  writer.Finish();
+  if (!all_read) return kUsage;
+  return fails ? kFailed : kClean;
 }
 
 }  // namespace corvane

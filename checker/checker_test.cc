@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "checker/problems.h"
 #include "checker/read_list.h"
 #include "checker/removed_destinations.h"
+#include "checker/report.h"
 #include "checker/visible_text.h"
 #include "platform/unicode.h"
 #include "tests/support/case_names.h"
@@ -24,12 +26,19 @@ using testing::MemoryOutput;
 
 using Found = std::vector<std::pair<std::string, LineNumber>>;
 
+std::vector<Problem> Problems(const std::string& input, const CheckOptions& options = {},
+                              const std::vector<RemovedLink>& removed = {}) {
+  // As a file is read: CR LF as LF, and Ctrl-Z as the end.
+  MemoryInput bytes(input);
+  testing::UntranslatedInput file(bytes, TextModeRules::kLineEndsAndCtrlZ);
+  const ReadList read = ReadListThroughCommandLoop(file, options.slots);
+  return FindProblems(read, options, removed);
+}
+
 Found Check(const std::string& input, const CheckOptions& options = {},
             const std::vector<RemovedLink>& removed = {}) {
-  MemoryInput bytes(input);
-  ReadList read = ReadListThroughCommandLoop(bytes);
   Found found;
-  for (const Problem& problem : FindProblems(read, options, removed)) {
+  for (const Problem& problem : Problems(input, options, removed)) {
     found.emplace_back(std::string(problem.rule->id), problem.line);
   }
   return found;
@@ -79,18 +88,70 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"near miss utf16: one NUL in ASCII",
                  std::string("item A,p\0q,C:\\x,t\n", 18).substr(0, 0) + kLink,
                  {}},
-        RuleCase{"utf8 bom",
-                 "\xef\xbb\xbf" + kLink,
-                 {{"empty-list", 0}, {"utf8-bom", 1}, {"malformed-line", 1}}},
+        RuleCase{"utf8 bom", "\xef\xbb\xbf" + kLink, {{"empty-list", 0}, {"utf8-bom", 1}}},
         RuleCase{"near miss utf8 bom: the same bytes later",
                  kLink + "item A,C:\\Tools\\tool.exe,--open,\xef\xbb\xbfx\n",
                  {{"non-ascii", 2}}},
+        RuleCase{"utf16 le without bom, text beyond Latin-1",
+                 std::string("i\0t\0e\0m\0 \0\xe5\x65\x2c\x67,\0C\0:\0\\\0a\0,\0b\0,\0c\0\n\0", 34),
+                 {{"utf16-input", 1}}},
+        RuleCase{"utf16 be without bom, text beyond Latin-1",
+                 std::string("\0i\0t\0e\0m\0 \x65\xe5\x67\x2c\0,\0C\0:\0\\\0a\0,\0b\0,\0c\0\n", 34),
+                 {{"utf16-input", 1}}},
+        RuleCase{
+            "utf16 be with bom", std::string("\xfe\xff\0i\0t\0e\0m", 10), {{"utf16-input", 1}}},
+        RuleCase{"near miss utf16: NUL bytes in two fields of ASCII",
+                 std::string("item A,C:\\a\0b,c\0d,t\n", 20),
+                 {{"nul-in-field", 1}, {"nul-in-field", 1}}},
         RuleCase{"malformed lines",
                  "Item A,C:\\a,b,c\nitem A,C:\\a,,c\nseparator \n",
                  {{"empty-list", 0},
-                  {"malformed-line", 1},
-                  {"malformed-line", 2},
-                  {"malformed-line", 3}}},
+                  {"unknown-command", 1},
+                  {"item-fields", 2},
+                  {"separator-without-name", 3}}},
+        RuleCase{"a blank line between links",
+                 kLink + "\n" + kLink.substr(0, 5) + "B" + kLink.substr(6),
+                 {{"blank-line", 2}}},
+        RuleCase{
+            "near miss blank line: a last line without line end", kLink + "item B,C:\\b,x,y", {}},
+        RuleCase{"comment lines",
+                 "# note\n; note\nREM note\n// note\n" + kLink,
+                 {{"unknown-command", 1},
+                  {"unknown-command", 2},
+                  {"unknown-command", 3},
+                  {"unknown-command", 4}}},
+        RuleCase{"more blanks before a command than a message keeps",
+                 std::string(300, ' ') + kLink,
+                 {{"empty-list", 0}, {"unknown-command", 1}}},
+        RuleCase{"lone CR line ends, once per file",
+                 "item A,C:\\a,b,c\ritem A,C:\\a,b,d\r",
+                 {{"empty-list", 0}, {"cr-line-ends", 1}, {"item-fields", 1}}},
+        RuleCase{"lone CR inside a title: only the CR rule, not the control rule",
+                 "item A,C:\\a,b,c\rd\n",
+                 {{"cr-line-ends", 1}}},
+        RuleCase{"near miss CR: CR LF line ends", "item A,C:\\a,b,c\r\nitem A,C:\\a,b,d\r\n", {}},
+        RuleCase{"text after a Ctrl-Z",
+                 kLink + "item B,C:\\a,b\x1a,c\nitem C,C:\\a,b,c\n",
+                 {{"after-ctrl-z", 2}, {"item-fields", 2}}},
+        RuleCase{"near miss Ctrl-Z: the last byte, as copy /b leaves it", kLink + "\x1a", {}},
+        RuleCase{"control characters in fields",
+                 "item A,C:\\a\x1b.exe,b,c\nitem A,C:\\a,b\x7f,d\nitem A,C:\\a,b,\x07x\n"
+                 "item A,C:\\a,b,\x85x\n",
+                 {{"control-character", 1},
+                  {"control-character", 2},
+                  {"control-character", 3},
+                  {"non-ascii", 4},
+                  {"control-character", 4}}},
+        RuleCase{"near miss control: a tab inside, C1 bytes inside UTF-8",
+                 "item A,C:\\a,b\tc,d\nitem A,C:\\a,b,x\xe2\x80\xa6\n",
+                 {{"non-ascii", 2}}},
+        RuleCase{"a command line over 32767 characters",
+                 "item A,C:\\" + std::string(100, 'p') + "," + std::string(32661, 'a') + ",t\n",
+                 {{"command-line-too-long", 1}}},
+        RuleCase{"near miss command line: 32767 characters exactly",
+                 "item A,C:\\" + std::string(100, 'p') + "," + std::string(32660, 'a') + ",t\n",
+                 {}},
+        RuleCase{"unclosed percent", "item A,%APPDATA\\x.exe,b,c\n", {{"unclosed-percent", 1}}},
         RuleCase{"high bytes in a title", "item A,C:\\a,b,caf\xc3\xa9\n", {{"non-ascii", 1}}},
         RuleCase{"high bytes in a category, once",
                  "item \xe9,C:\\a,b,c\nitem \xe9,C:\\a,b,d\n",
@@ -102,9 +163,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"relative-path", 2},
                   {"relative-path", 3},
                   {"relative-path", 4}}},
-        RuleCase{"near miss relative path: drive, UNC, variable, forward slashes",
+        RuleCase{"near miss relative path: drive, UNC, variable, forward slashes, quoted variable",
                  "item A,C:\\x.exe,b,c\nitem A,\\\\server\\share\\x.exe,b,d\n"
-                 "item A,%ProgramFiles%\\x.exe,b,e\nitem A,c:/x.exe,b,f\n",
+                 "item A,%ProgramFiles%\\x.exe,b,e\nitem A,c:/x.exe,b,f\n"
+                 "item A,%APPDATA%,b,g\n",
                  {}},
         RuleCase{"blanks at the ends of fields",
                  "item  A,C:\\a, b,c \nseparator -\n",
@@ -140,6 +202,18 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"beyond the slots",
                  Links(8, "B") + Links(3, "A") + "separator -\n",
                  {{"beyond-slots", 8}}},
+        RuleCase{"more than ten cut", Links(25, "A"), {{"beyond-slots", 11}}},
+        RuleCase{"the last line without a line end has its own number",
+                 kLink + "item B,rel.exe,x,t",
+                 {{"relative-path", 2}}},
+        RuleCase{"task links are checked too",
+                 "item -,rel.exe,x,t\nitem -,rel.exe,x,t\n",
+                 {{"relative-path", 1}, {"relative-path", 2}, {"duplicate-link", 2}}},
+        RuleCase{"a tab at a field's end", "item A,C:\\a,b\t,c\n", {{"blank-at-end", 1}}},
+        RuleCase{"byte 0x80, no UTF-8",
+                 "item A,C:\\a,b,c\x80\n",
+                 {{"non-ascii", 1}, {"control-character", 1}}},
+        RuleCase{"a category named @ alone", "item @,C:\\a,b,c\n", {{"category-name-at", 1}}},
         RuleCase{
             "near miss slots: tasks do not count, exactly ten", Links(10, "A") + Links(3, "-"), {}},
         RuleCase{"slots given", Links(3, "A"), {{"beyond-slots", 3}}, nullptr, 2},
@@ -164,19 +238,62 @@ TEST(RuleIgnore, SilencesOneRuleById) {
   EXPECT_EQ(Check(kLink + kLink + "separator A\n", options), (Found{{"separator-in-category", 3}}));
 }
 
+TEST(RuleIgnore, TakesEveryRuleOfTheListAndTheFamilyName) {
+  const std::string input = kLink + kLink + "separator A\n\nbogus\nitem A\n" + kLink + "exit\nx\n";
+  const auto check = [&](const wchar_t* ignored) {
+    CheckOptions options;
+    std::string error;
+    const std::wstring argument[] = {L"--ignore", ignored};
+    EXPECT_TRUE(ParseCheckOptions(argument, options, error)) << error;
+    return Check(input, options);
+  };
+  EXPECT_EQ(check(L"duplicate-link,separator-in-category,after-exit"),
+            (Found{{"blank-line", 4}, {"unknown-command", 5}, {"item-fields", 6}}));
+  EXPECT_EQ(check(L"malformed-line"), (Found{{"duplicate-link", 2},
+                                             {"separator-in-category", 3},
+                                             {"duplicate-link", 7},
+                                             {"after-exit", 9}}));
+}
+
+// Each form writes a problem of no line without one, and a problem's line and column as given.
+TEST(ProblemPlace, NoLineIsNoZeroInAnyForm) {
+  const auto run = [](const wchar_t* form) {
+    MemoryInput empty("");
+    MemoryOutput output;
+    MemoryOutput errors;
+    RunChecker({L"corvane-check", L"--format", form, L"-"}, empty, output, errors);
+    return output.text();
+  };
+  EXPECT_NE(run(L"text").find("<stdin>: note: the list is empty"), std::string::npos);
+  EXPECT_EQ(run(L"text").find(":0:"), std::string::npos);
+  EXPECT_NE(run(L"json").find("\"line\": null,"), std::string::npos) << run(L"json");
+  EXPECT_NE(run(L"json").find("\"column\": null,"), std::string::npos) << run(L"json");
+  EXPECT_EQ(run(L"sarif").find("startLine"), std::string::npos);
+  EXPECT_EQ(run(L"github"),
+            "::notice file=<stdin>,title=empty-list::the list is empty: corvane "
+            "commits an empty custom list, which hides the Recent items and does "
+            "not bring back what Windows shows by itself\n");
+}
+
 TEST(SlotLimit, CutsFromTheBottomInNameOrder) {
-  MemoryInput bytes("item B,C:\\a,b,1\nitem A,C:\\a,b,2\nseparator A\nitem A,C:\\a,b,3\n");
-  ReadList read = ReadListThroughCommandLoop(bytes);
-  CheckOptions options;
-  options.slots = 1;
-  FindProblems(read, options, {});
+  MemoryInput bytes(
+      "item B,C:\\a,b,1\nitem A,C:\\a,b,2\nseparator A\nitem A,C:\\a,b,3\nseparator B\n"
+      "separator -\nitem -,C:\\a,b,4\nseparator -\n");
+  const ReadList read = ReadListThroughCommandLoop(bytes, 1);
   ASSERT_EQ(read.list.categories.size(), 2u);
   EXPECT_EQ(read.list.categories[0].name, L"A");
   const auto& a = read.list.categories[0].items;
-  EXPECT_TRUE(a[0].shown);
-  EXPECT_FALSE(a[1].shown) << "a separator with no shown link after it";
-  EXPECT_FALSE(a[2].shown);
-  EXPECT_FALSE(read.list.categories[1].items[0].shown);
+  EXPECT_EQ(a[0].shown, Shown::kYes);
+  EXPECT_EQ(a[1].shown, Shown::kCut) << "a separator that only cut links follow";
+  EXPECT_EQ(a[2].shown, Shown::kCut);
+  const auto& b = read.list.categories[1].items;
+  EXPECT_EQ(b[0].shown, Shown::kCut);
+  EXPECT_EQ(b[1].shown, Shown::kNothingFollows);
+  // The tasks take no slots, and their separators follow the same rule.
+  const auto& tasks = read.list.tasks;
+  EXPECT_EQ(tasks[0].shown, Shown::kYes);
+  EXPECT_EQ(tasks[1].shown, Shown::kYes);
+  EXPECT_EQ(tasks[2].shown, Shown::kNothingFollows);
 }
 
 TEST(ProblemOrder, ByLineAndWithinALineAsFound) {
@@ -338,10 +455,16 @@ TEST(CheckerFrontEnd, WrongUsageEndsWithStatusTwoAndOneLine) {
        std::vector<std::vector<std::wstring>>{{L"--format", L"xml"},
                                               {L"--format"},
                                               {L"--slots", L"ten"},
-                                              {L"--fail-on", L"note"},
+                                              {L"--fail-on", L"notice"},
+                                              {L"--fail-on="},
+                                              {L"--ignore="},
+                                              {L"--ignore", L"separator-in-category,nope"},
+                                              {L"--color", L"yes"},
+                                              {L"--slots", L"-1"},
+                                              {L"--slots", L"1000000"},
+                                              {L"--svg", L"m.svg", L"a.txt", L"b.txt"},
                                               {L"--ignore", L"no-such-rule"},
                                               {L"--bogus"},
-                                              {L"a.txt", L"b.txt"},
                                               {L"--removed"},
                                               {L"no/such/file.txt"}}) {
     const CheckRun run = RunCheck(arguments, kLink);
@@ -358,17 +481,76 @@ TEST(CheckerFrontEnd, AReadErrorIsStatusTwo) {
   MemoryOutput output;
   MemoryOutput errors;
   EXPECT_EQ(RunChecker({L"corvane-check"}, failing, output, errors), 2);
-  EXPECT_EQ(errors.text(), "corvane-check: cannot read -\n");
+  EXPECT_EQ(errors.text(), "corvane-check: cannot read <stdin>\n");
 }
 
 TEST(CheckerFrontEnd, VersionIsTheProjectsOwn) {
   EXPECT_EQ(RunCheck({L"--version"}).output, "corvane-check " CORVANE_VERSION "\n");
   EXPECT_EQ(RunCheck({L"--help"}).status, 0);
+  EXPECT_EQ(RunCheck({L"-h"}).output, RunCheck({L"--help"}).output);
+  EXPECT_TRUE(RunCheck({L"-h"}).output.starts_with("Usage: corvane-check "));
+}
+
+TEST(CheckerFrontEnd, FailOnNoteAndTheDoubleDash) {
+  const std::string note_only = kLink + "exit\nafter\n";
+  EXPECT_EQ(RunCheck({}, note_only).status, 0);
+  EXPECT_EQ(RunCheck({L"--fail-on", L"warning"}, note_only).status, 0);
+  EXPECT_EQ(RunCheck({L"--fail-on", L"note"}, note_only).status, 1);
+  const CheckRun dashed = RunCheck({L"--", L"-"}, kLink);
+  EXPECT_EQ(dashed.status, 0) << dashed.errors;
+  const CheckRun named = RunCheck({L"--", L"--format"}, kLink);
+  EXPECT_EQ(named.status, 2);
+  EXPECT_TRUE(named.errors.starts_with("corvane-check: cannot open --format")) << named.errors;
+}
+
+// A picture that cannot be written ends the list's check as a list that cannot be read does: one
+// line, and nothing of its report.
+TEST(CheckerFrontEnd, AnUnwrittenPictureIsStatusTwoAndOneLine) {
+  const CheckRun run = RunCheck({L"--svg", L"no/such/folder/menu.svg", L"-"}, kLink);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(run.errors.starts_with("corvane-check: cannot write no/such/folder/menu.svg"))
+      << run.errors;
+  EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+  EXPECT_EQ(run.output, "");
+}
+
+TEST(SarifForm, PointsEachRuleAtItsSectionOnlyWhereTheDocsHaveAnAddress) {
+  MemoryInput bytes(kLink);
+  const ReadList read = ReadListThroughCommandLoop(bytes, 10);
+  const CheckOptions options;
+  const std::vector<Problem> problems = FindProblems(read, options, {});
+  const auto sarif = [&](std::string_view docs_url) {
+    MemoryOutput output;
+    ReportWriter writer(OutputForm::kSarif, {false, docs_url}, output);
+    writer.Add({L"a.txt", "a.txt", options, read.list, problems});
+    writer.Finish();
+    return output.text();
+  };
+  EXPECT_EQ(sarif("").find("helpUri"), std::string::npos);
+  const std::string with_docs = sarif("https://example.org/corvane/docs/checker.md");
+  EXPECT_NE(
+      with_docs.find("\"helpUri\": \"https://example.org/corvane/docs/checker.md#utf16-input\""),
+      std::string::npos);
+  std::size_t count = 0;
+  for (std::size_t at = with_docs.find("helpUri"); at != std::string::npos;
+       at = with_docs.find("helpUri", at + 1)) {
+    ++count;
+  }
+  EXPECT_EQ(count, AllRules().size());
+}
+
+TEST(CheckerFrontEnd, ColourOnlyWhereAsked) {
+  const std::string warning = kLink + "separator A\n";
+  EXPECT_EQ(RunCheck({}, warning).output.find('\x1b'), std::string::npos);
+  EXPECT_NE(RunCheck({L"--color", L"always"}, warning).output.find("\x1b[1;33mwarning\x1b[0m: "),
+            std::string::npos);
+  EXPECT_EQ(RunCheck({L"--color=always", L"--format", L"json"}, warning).output.find('\x1b'),
+            std::string::npos);
 }
 
 TEST(GithubForm, EscapesAndKeepsTenOfAKind) {
   std::string lines;
-  for (int i = 0; i < 12; ++i) lines += "bad, 100%\n";
+  for (int i = 0; i < 12; ++i) lines += "b%d, 100%\n";
   const CheckRun run = RunCheck({L"--format", L"github"}, lines);
   std::vector<std::string> out;
   for (std::size_t start = 0; start < run.output.size();) {
@@ -379,9 +561,9 @@ TEST(GithubForm, EscapesAndKeepsTenOfAKind) {
   // Ten errors, the note on the empty list, and the sum of the rest.
   ASSERT_EQ(out.size(), 12u);
   EXPECT_EQ(out[1],
-            "::error file=<stdin>,line=1,title=malformed-line::corvane answers \"Unknown command: "
-            "bad, 100%25\": no command word (item, separator, exit) in lower case at the line's "
-            "start; the line is dropped");
+            "::error file=<stdin>,line=1,col=1,title=unknown-command::unknown command \"b%25d\": a "
+            "line begins with item, separator or exit, and corvane answers any other and drops "
+            "it");
   EXPECT_TRUE(out[11].starts_with("::notice file=<stdin>::2 more not shown")) << out[11];
   EXPECT_NE(out[11].find("2 errors"), std::string::npos);
 }
@@ -413,6 +595,29 @@ TEST_F(RemovedTest, ReadsTheRemovedLinksAndMatchesPathAndTitleWithoutCase) {
   EXPECT_EQ(Check(kLink + "item B,C:\\Tools\\tool.exe,--OPEN,Open\n", {}, links),
             (Found{{"removed-by-user", 1}}));
   EXPECT_FALSE(Stored(L"App")) << "asking for the removed links must not commit a list";
+}
+
+TEST_F(RemovedTest, MatchesAnyLinkOfACategoryAndFoldsLatin1Letters) {
+  const std::vector<RemovedLink> removed = {{L"C:\\\u00deings\\Tool.exe", L"--b", L"B \u00de"}};
+  EXPECT_EQ(Check("item A,C:\\Tools\\tool.exe,--a,A\nitem A,C:\\\xfeings\\tool.exe,--b,b \xfe\n",
+                  {}, removed),
+            (Found{{"non-ascii", 2}, {"non-ascii", 2}, {"removed-by-user", 2}}));
+  EXPECT_EQ(Check("item A,C:\\\xfeings\\tool.exe,--B,b \xfe\n", {}, removed),
+            (Found{{"non-ascii", 1}, {"non-ascii", 1}}))
+      << "arguments are compared exactly";
+}
+
+TEST_F(RemovedTest, AFailureNamesTheShellsAnswer) {
+  FailCalls("SetAppID#1");
+  std::vector<RemovedLink> links;
+  std::string error;
+  ASSERT_FALSE(QueryRemovedDestinations(L"App", links, error));
+  EXPECT_TRUE(
+      error.starts_with("--removed: the Shell did not take the AppUserModelId (HRESULT 0x8"))
+      << error;
+  EXPECT_EQ(error.size(), std::string_view("--removed: the Shell did not take the AppUserModelId "
+                                           "(HRESULT 0x80000000)")
+                              .size());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "checker/json_writer.h"
 
 #include "checker/concat.h"
-#include "checker/visible_text.h"
+#include "platform/unicode.h"
 
 namespace corvane {
 
@@ -113,11 +113,40 @@ void JsonWriter::Member(std::string_view name, std::size_t value) {
   Number(value);
 }
 
-void JsonWriter::VisibleMember(std::string_view name, std::wstring_view text) {
-  scratch_.clear();
-  AppendVisibleText(text, scratch_);
+void JsonWriter::ExactMember(std::string_view name, std::wstring_view text) {
   Key(name);
-  String(scratch_);
+  ExactString(text);
+}
+
+// The controls (C0, DEL and C1, which no reader shows) and unpaired surrogates as \uXXXX, so that
+// the document stays readable and holds each character exactly; quote and backslash as JSON
+// escapes them.
+void JsonWriter::ExactString(std::wstring_view text) {
+  BeforeValue();
+  static constexpr char kHex[] = "0123456789abcdef";
+  text_.push_back('"');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto unit = static_cast<char32_t>(static_cast<char16_t>(text[i]));
+    const bool high = unit >= 0xD800 && unit < 0xDC00;
+    const bool paired = high && i + 1 < text.size() &&
+                        static_cast<char16_t>(text[i + 1]) >= 0xDC00 &&
+                        static_cast<char16_t>(text[i + 1]) < 0xE000;
+    char bytes[4];
+    if (unit == '"' || unit == '\\') {
+      text_.push_back('\\');
+      text_.push_back(static_cast<char>(unit));
+    } else if (paired) {
+      const char32_t low = static_cast<char16_t>(text[++i]);
+      const char* end = PutUtf8(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), bytes);
+      text_.append(bytes, static_cast<std::size_t>(end - bytes));
+    } else if (unit < 0x20 || (unit >= 0x7F && unit < 0xA0) || (unit >= 0xD800 && unit < 0xE000)) {
+      text_.append("\\u");
+      for (int shift = 12; shift >= 0; shift -= 4) text_.push_back(kHex[(unit >> shift) & 0xF]);
+    } else {
+      text_.append(bytes, static_cast<std::size_t>(PutUtf8(unit, bytes) - bytes));
+    }
+  }
+  text_.push_back('"');
 }
 
 void JsonWriter::Number(std::size_t value) {

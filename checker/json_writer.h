@@ -1,6 +1,6 @@
-// A small JSON writer for the checker's output documents. The checker only writes JSON, and every
-// string it writes is UTF-8 already, so what is needed is the escaping of RFC 8259, section 7, and
-// the commas; a library would add more to the exe than the whole of this.
+// A small JSON writer for the checker's output documents. The checker only writes JSON, so what is
+// needed is the escaping of RFC 8259, section 7, and the commas; a library would add more to the
+// exe than the whole of this.
 #pragma once
 
 #include <cstddef>
@@ -28,14 +28,16 @@ class JsonWriter {
   void BeginArray(std::string_view name);
 
   void String(std::string_view utf8);
+  void ExactString(std::wstring_view text);
   void Number(std::size_t value);
   void Bool(bool value);
   void Null();
 
   // Shortcuts for a member.
   void Member(std::string_view name, std::string_view utf8);
-  // A member whose value is text of the list, through the visible rule.
-  void VisibleMember(std::string_view name, std::wstring_view text);
+  // A member whose value is text as it is, every UTF-16 unit of it: JSON escapes the controls and
+  // an unpaired surrogate, everything else is UTF-8.
+  void ExactMember(std::string_view name, std::wstring_view text);
   void Member(std::string_view name, std::size_t value);
 
   // Ends the document with a LF and writes what is left of it.
@@ -48,7 +50,6 @@ class JsonWriter {
 
   TextOutput& output_;
   std::string text_;
-  std::string scratch_;
   int depth_ = 0;
   bool first_ = true;
   bool after_key_ = false;

@@ -1,8 +1,9 @@
-// The checker's entry sink: it keeps the list as the tool would commit it, with the line of each
-// entry, and each malformed line with the answer the tool gave it. No Shell is involved.
+// The checker's entry sink: it keeps the list as the tool would commit it, with the line and the
+// columns of each entry, and the start of each malformed line. No Shell is involved.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,15 +33,35 @@ class TextArena {
   std::size_t room_ = 0;
 };
 
+// Whether the menu shows an entry, decided once as the list is taken.
+enum class Shown : unsigned char {
+  kYes,
+  // Beyond the slots: a link, or a separator that only links beyond them follow.
+  kCut,
+  // A separator that no link follows in its category.
+  kNothingFollows,
+};
+
+// How the forms that people read say why an entry is not shown: empty where it is.
+inline std::string_view WhyNotShown(Shown shown) {
+  constexpr std::string_view kWhy[] = {"", "cut: beyond the slots",
+                                       "not shown: nothing follows it"};
+  return kWhy[static_cast<std::size_t>(shown)];
+}
+
 struct RecordedItem {
   LineNumber line = 0;
   bool separator = false;
+  Shown shown = Shown::kYes;
   // Views into the list's arena.
   std::wstring_view path;
   std::wstring_view arguments;
   std::wstring_view title;
-  // False where the slot limit cuts the entry from the menu.
-  bool shown = true;
+  // Where the fields begin (FieldColumns), kept in half the room: a line of 4 GiB could not be
+  // held. Only the category's for a separator.
+  struct {
+    std::uint32_t category = 0, path = 0, arguments = 0, title = 0;
+  } columns;
 };
 
 struct RecordedCategory {
@@ -48,11 +69,20 @@ struct RecordedCategory {
   std::vector<RecordedItem> items;
 };
 
+// What a message about a malformed line needs, whatever the line's length.
 struct RecordedMalformed {
   LineNumber line = 0;
   MalformedLine kind = MalformedLine::kUnknownCommand;
-  // The tool's answer, byte for byte, as the command loop wrote it.
-  std::string answer;
+  // The line's first kKeptUnits characters, one byte each, in the list's malformed_text.
+  std::size_t text_start = 0;
+  std::size_t text_size = 0;
+  // For an item: its non-empty fields, and the first empty one (1 for the category, 0 for none).
+  std::size_t fields = 0;
+  std::size_t empty_field = 0;
+  // The column of what is wrong: the first character that is no blank of an unknown command (0
+  // for a blank line), the first empty field or the fifth field of an item.
+  std::size_t column = 0;
+  static constexpr std::size_t kKeptUnits = 200;
 };
 
 // The list as committed: the custom categories in commit order, then the user tasks.
@@ -61,40 +91,37 @@ struct RecordedList {
   std::vector<RecordedCategory> categories;
   std::vector<RecordedItem> tasks;
   std::vector<RecordedMalformed> malformed;
+  // What is kept of the malformed lines, one after the other: a byte per character, as they came.
+  std::string malformed_text;
+
+  // The kept text of a malformed line, a character per byte again.
+  std::wstring MalformedText(const RecordedMalformed& line) const {
+    const std::string_view bytes(malformed_text.data() + line.text_start, line.text_size);
+    std::wstring text(bytes.size(), L'\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = static_cast<unsigned char>(bytes[i]);
+    return text;
+  }
 };
 
 class ListRecorder final : public EntrySink {
  public:
-  ListRecorder() : answers_(*this) {}
+  ListRecorder() = default;
   ListRecorder(const ListRecorder&) = delete;
   ListRecorder& operator=(const ListRecorder&) = delete;
 
-  // Where the command loop writes its answers to malformed lines.
-  TextOutput& answers() { return answers_; }
-
   void FileLink(LineNumber line, std::wstring_view category, const std::wstring& path,
-                const std::wstring& arguments, const std::wstring& title) override;
+                const std::wstring& arguments, const std::wstring& title,
+                const FieldColumns& columns) override;
   void FileSeparator(LineNumber line, std::wstring_view category) override;
-  void Malformed(LineNumber line, MalformedLine kind) override;
+  void Malformed(LineNumber line, MalformedLine kind, std::wstring_view text) override;
 
-  // Sorts the categories into commit order and hands the list over; the recorder is spent.
-  RecordedList TakeList();
+  // Sorts the categories into commit order, marks what the menu shows of `slots` destinations,
+  // and hands the list over; the recorder is spent.
+  RecordedList TakeList(std::size_t slots);
 
  private:
-  class AnswerCapture final : public TextOutput {
-   public:
-    explicit AnswerCapture(ListRecorder& recorder) : recorder_(recorder) {}
-    void Write(std::string_view bytes) override { recorder_.pending_answer_.append(bytes); }
-    void Flush() override {}
-
-   private:
-    ListRecorder& recorder_;
-  };
-
   RecordedItem& NewItem(std::wstring_view category);
 
-  AnswerCapture answers_;
-  std::string pending_answer_;
   RecordedList list_;
   // The custom categories by name, as positions in list_.categories (in the order of first
   // appearance until TakeList sorts them).

@@ -4,6 +4,6 @@
 
 int CORVANE_MAIN(int argc, CorvaneArgChar** argv) {
   const auto arguments = corvane::StartProcess(argc, argv);
-  return corvane::RunChecker(arguments, corvane::StandardInput(), corvane::StandardOutput(),
-                             corvane::StandardError());
+  return corvane::RunChecker(arguments, corvane::StandardInput(), corvane::StandardTextOutput(),
+                             corvane::StandardTextError());
 }

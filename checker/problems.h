@@ -16,6 +16,9 @@ struct Problem {
   const Rule* rule = nullptr;
   // 0 where the problem belongs to no line (the AppUserModelId, an empty list).
   LineNumber line = 0;
+  // The column of the field or character concerned, counted from 1 in the line's bytes; 0 for
+  // the whole line.
+  std::size_t column = 0;
   // UTF-8, every field already in its visible form.
   std::string message;
 };
@@ -27,9 +30,8 @@ struct RemovedLink {
   std::wstring title;
 };
 
-// Marks the entries that the slot limit cuts, then returns the problems that --ignore leaves, in
-// the order of their lines (those of no line first).
-std::vector<Problem> FindProblems(ReadList& read, const CheckOptions& options,
+// The problems that --ignore leaves, in the order of their lines (those of no line first).
+std::vector<Problem> FindProblems(const ReadList& read, const CheckOptions& options,
                                   const std::vector<RemovedLink>& removed);
 
 // Whether the problems make the exit status 1.

@@ -10,6 +10,12 @@
 
 namespace corvane {
 
+// A place in the input, counted from 1 as editors count; line 0 where there is none.
+struct Place {
+  LineNumber line = 0;
+  std::size_t column = 0;
+};
+
 struct ReadList {
   CommandLoopEnd end = CommandLoopEnd::kEndOfInput;
   RecordedList list;
@@ -18,10 +24,15 @@ struct ReadList {
   // The lines that follow "exit", which the tool never looks at.
   LineNumber exit_line = 0;
   std::size_t lines_after_exit = 0;
+  // The first CR that no LF follows, which ends no line.
+  Place lone_cr;
+  // The Ctrl-Z that ended the input, and the lines after it, which the tool never reads.
+  Place ctrl_z;
+  std::size_t lines_after_ctrl_z = 0;
 };
 
 // `input` is read as the tool reads its standard input: through the line reader, which applies
-// the input's text-mode rules.
-ReadList ReadListThroughCommandLoop(ByteInput& input);
+// the input's text-mode rules. `slots` is the number of destinations the menu shows.
+ReadList ReadListThroughCommandLoop(ByteInput& input, std::size_t slots);
 
 }  // namespace corvane

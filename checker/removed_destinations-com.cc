@@ -1,6 +1,7 @@
 // The removed destinations through COM: the Windows checker asks the Shell, and the unit tests
 // ask the stand-in on both hosts. Only the application's id is set; no list is begun, so the
 // stored list is left as it is.
+#include <string>
 #include <vector>
 
 #include "checker/removed_destinations.h"
@@ -35,41 +36,49 @@ bool ReadLink(IObjectArray& removed, UINT index, RemovedLink& link) {
   return true;
 }
 
-// What went wrong, or null.
-const char* ReadRemovedDestinations(const std::wstring& app_id, std::vector<RemovedLink>& links) {
+// What failed, with the Shell's answer, so that a refusal and a method that is not implemented
+// (E_NOTIMPL, 0x80004001) read differently.
+std::string Failure(const char* what, HRESULT answer) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text = "--removed: ";
+  text += what;
+  text += " (HRESULT 0x";
+  const auto bits = static_cast<unsigned long>(answer);
+  for (int shift = 28; shift >= 0; shift -= 4) text.push_back(kHex[(bits >> shift) & 0xF]);
+  text += ")";
+  return text;
+}
+
+// What went wrong, or empty.
+std::string ReadRemovedDestinations(const std::wstring& app_id, std::vector<RemovedLink>& links) {
   const ComApartment apartment;
   if (!apartment.entered()) return "--removed: COM could not be started";
   ComPtr<ICustomDestinationList> list;
-  if (FAILED(CreateInstanceOf(CLSID_DestinationList, CLSCTX_INPROC_SERVER, list))) {
-    return "--removed: the Shell's destination list could not be created";
-  }
-  if (FAILED(list->SetAppID(app_id.c_str()))) {
-    return "--removed: the Shell refused the AppUserModelId";
-  }
+  HRESULT answer = CreateInstanceOf(CLSID_DestinationList, CLSCTX_INPROC_SERVER, list);
+  if (FAILED(answer)) return Failure("the Shell's destination list could not be created", answer);
+  answer = list->SetAppID(app_id.c_str());
+  if (FAILED(answer)) return Failure("the Shell did not take the AppUserModelId", answer);
   ComPtr<IObjectArray> removed;
   const auto [iid, slot] = removed.put_typed();
-  if (FAILED(list->GetRemovedDestinations(iid, slot))) {
-    return "--removed: the Shell did not give the removed destinations";
-  }
+  answer = list->GetRemovedDestinations(iid, slot);
+  if (FAILED(answer)) return Failure("the Shell did not give the removed destinations", answer);
   UINT count = 0;
-  if (FAILED(removed->GetCount(&count))) {
-    return "--removed: the Shell did not count the removed destinations";
-  }
+  answer = removed->GetCount(&count);
+  if (FAILED(answer)) return Failure("the Shell did not count the removed destinations", answer);
   for (UINT i = 0; i < count; ++i) {
     RemovedLink link;
     // An entry that is no readable link (a removed item, not a link) cannot match a line.
     if (ReadLink(*removed.get(), i, link)) links.push_back(std::move(link));
   }
-  return nullptr;
+  return {};
 }
 
 }  // namespace
 
 bool QueryRemovedDestinations(const std::wstring& app_id, std::vector<RemovedLink>& links,
                               std::string& error) {
-  const char* failure = ReadRemovedDestinations(app_id, links);
-  if (failure) error = failure;
-  return !failure;
+  error = ReadRemovedDestinations(app_id, links);
+  return error.empty();
 }
 
 }  // namespace corvane

@@ -11,7 +11,7 @@ namespace corvane {
 namespace {
 
 // The report's lines, built in one buffer that goes out a block at a time: a large list's report
-// then costs no allocation per entry. WriteReport flushes at the end.
+// then costs no allocation per entry. ReportWriter::Add flushes after each list.
 class ListLines {
  public:
   explicit ListLines(TextOutput& output) : output_(output) {}
@@ -61,11 +61,15 @@ void WriteItemText(const RecordedItem& item, ListLines& lines) {
     lines.Quote(item.path) << " with ";
     lines.Quote(item.arguments);
   }
-  if (!item.shown) lines << " (cut: beyond the slots)";
+  if (item.shown != Shown::kYes) lines << " (" << WhyNotShown(item.shown) << ")";
   lines.EndLine();
 }
 
-void WriteText(const Report& report, TextOutput& output) {
+// Bold red, yellow and cyan, as compilers colour their diagnostics.
+constexpr std::array<std::string_view, 3> kColours = {"\x1b[1;36m", "\x1b[1;33m", "\x1b[1;31m"};
+constexpr std::string_view kColourOff = "\x1b[0m";
+
+void WriteText(const Report& report, bool colour, TextOutput& output) {
   ListLines lines(output);
   lines << report.file << ": the list as corvane will commit it";
   lines.EndLine();
@@ -88,8 +92,13 @@ void WriteText(const Report& report, TextOutput& output) {
     ++counts[static_cast<std::size_t>(problem.rule->severity)];
     lines << report.file << ":";
     if (problem.line != 0) lines << Decimal(problem.line) << ":";
-    lines << " " << SeverityName(problem.rule->severity) << ": " << problem.message << " ["
-          << problem.rule->id << "]";
+    if (problem.column != 0) lines << Decimal(problem.column) << ":";
+    const auto severity = static_cast<std::size_t>(problem.rule->severity);
+    lines << " ";
+    if (colour) lines << kColours[severity];
+    lines << SeverityName(problem.rule->severity);
+    if (colour) lines << kColourOff;
+    lines << ": " << problem.message << " [" << problem.rule->id << "]";
     lines.EndLine();
   }
   CountOf(lines, counts[2], "error");
@@ -108,24 +117,31 @@ void WriteItemJson(JsonWriter& json, const RecordedItem& item) {
     json.Key("separator");
     json.Bool(true);
   } else {
-    json.VisibleMember("path", ShellText(item.path));
-    json.VisibleMember("arguments", ShellText(item.arguments));
-    json.VisibleMember("title", ShellText(item.title));
+    json.ExactMember("path", ShellText(item.path));
+    json.ExactMember("arguments", ShellText(item.arguments));
+    json.ExactMember("title", ShellText(item.title));
   }
   json.Member("line", item.line);
   json.Key("shown");
-  json.Bool(item.shown);
+  json.Bool(item.shown == Shown::kYes);
   json.EndObject();
 }
 
-void WriteJson(const Report& report, TextOutput& output) {
-  JsonWriter json(output);
+void NumberOrNull(JsonWriter& json, std::string_view name, std::size_t value) {
+  json.Key(name);
+  if (value != 0) {
+    json.Number(value);
+  } else {
+    json.Null();
+  }
+}
+
+void WriteJsonFile(const Report& report, JsonWriter& json) {
   json.BeginObject();
-  json.Member("version", std::size_t{1});
-  json.Member("file", report.file);
+  json.ExactMember("file", report.name);
   json.Key("appid");
   if (report.options.has_app_id) {
-    json.String(VisibleText(report.options.app_id));
+    json.ExactString(report.options.app_id);
   } else {
     json.Null();
   }
@@ -134,7 +150,7 @@ void WriteJson(const Report& report, TextOutput& output) {
   json.BeginArray("categories");
   for (const RecordedCategory& category : report.list.categories) {
     json.BeginObject();
-    json.VisibleMember("name", ShellText(category.name));
+    json.ExactMember("name", ShellText(category.name));
     json.BeginArray("items");
     for (const RecordedItem& item : category.items) WriteItemJson(json, item);
     json.EndArray();
@@ -150,18 +166,13 @@ void WriteJson(const Report& report, TextOutput& output) {
     json.BeginObject();
     json.Member("rule", problem.rule->id);
     json.Member("severity", SeverityName(problem.rule->severity));
-    json.Key("line");
-    if (problem.line != 0) {
-      json.Number(problem.line);
-    } else {
-      json.Null();
-    }
+    NumberOrNull(json, "line", problem.line);
+    NumberOrNull(json, "column", problem.column);
     json.Member("message", problem.message);
     json.EndObject();
   }
   json.EndArray();
   json.EndObject();
-  json.Finish();
 }
 
 // ---- github ----
@@ -197,10 +208,9 @@ void GithubEscaped(ListLines& lines, std::string_view text, bool property) {
 
 constexpr std::array<std::string_view, 3> kGithubCommands = {"notice", "warning", "error"};
 
-void WriteGithub(const Report& report, TextOutput& output) {
+void WriteGithub(const Report& report, std::array<std::size_t, 3>& written,
+                 std::array<std::size_t, 3>& left_out, TextOutput& output) {
   ListLines lines(output);
-  std::array<std::size_t, 3> written{};
-  std::array<std::size_t, 3> left_out{};
   for (const Problem& problem : report.problems) {
     const auto kind = static_cast<std::size_t>(problem.rule->severity);
     if (written[kind] == kGithubAnnotationsPerKind) {
@@ -211,14 +221,21 @@ void WriteGithub(const Report& report, TextOutput& output) {
     lines << "::" << kGithubCommands[kind] << " file=";
     GithubEscaped(lines, report.file, true);
     if (problem.line != 0) lines << ",line=" << Decimal(problem.line);
+    if (problem.column != 0) lines << ",col=" << Decimal(problem.column);
     lines << ",title=";
     GithubEscaped(lines, problem.rule->id, true);
     lines << "::";
     GithubEscaped(lines, problem.message, false);
     lines.EndLine();
   }
+}
+
+void WriteGithubSummary(const std::array<std::size_t, 3>& written,
+                        const std::array<std::size_t, 3>& left_out, std::string_view file,
+                        TextOutput& output) {
   const std::size_t total = left_out[0] + left_out[1] + left_out[2];
   if (total == 0) return;
+  ListLines lines(output);
   const std::string summary = Concat(
       "{} more not shown (GitHub keeps {} of a kind per step): {} errors, {} warnings, {} notes; "
       "corvane-check without --format github lists them all",
@@ -228,7 +245,7 @@ void WriteGithub(const Report& report, TextOutput& output) {
   for (std::size_t kind = 0; kind < kGithubCommands.size(); ++kind) {
     if (written[kind] < kGithubAnnotationsPerKind) {
       lines << "::" << kGithubCommands[kind] << " file=";
-      GithubEscaped(lines, report.file, true);
+      GithubEscaped(lines, file, true);
       lines << "::";
       GithubEscaped(lines, summary, false);
       lines.EndLine();
@@ -266,17 +283,7 @@ std::string ArtifactUri(std::string_view file) {
   return out;
 }
 
-void WriteSarif(const Report& report, TextOutput& output) {
-  JsonWriter json(output);
-  json.BeginObject();
-  json.Member("$schema", "https://json.schemastore.org/sarif-2.1.0.json");
-  json.Member("version", "2.1.0");
-  json.BeginArray("runs");
-  json.BeginObject();
-  json.BeginObject("tool");
-  json.BeginObject("driver");
-  json.Member("name", "corvane-check");
-  json.Member("version", CORVANE_VERSION);
+void WriteSarifRules(JsonWriter& json, std::string_view docs_url) {
   json.BeginArray("rules");
   for (const Rule& rule : AllRules()) {
     json.BeginObject();
@@ -287,15 +294,16 @@ void WriteSarif(const Report& report, TextOutput& output) {
     json.BeginObject("help");
     json.Member("text", rule.fix);
     json.EndObject();
+    if (!docs_url.empty()) json.Member("helpUri", Concat("{}#{}", {docs_url, rule.id}));
     json.BeginObject("defaultConfiguration");
     json.Member("level", SeverityName(rule.severity));
     json.EndObject();
     json.EndObject();
   }
   json.EndArray();
-  json.EndObject();
-  json.EndObject();
-  json.BeginArray("results");
+}
+
+void WriteSarifResults(const Report& report, std::size_t artifact, JsonWriter& json) {
   const std::string uri = ArtifactUri(report.file);
   for (const Problem& problem : report.problems) {
     json.BeginObject();
@@ -310,10 +318,12 @@ void WriteSarif(const Report& report, TextOutput& output) {
     json.BeginObject("physicalLocation");
     json.BeginObject("artifactLocation");
     json.Member("uri", uri);
+    json.Member("index", artifact);
     json.EndObject();
     if (problem.line != 0) {
       json.BeginObject("region");
       json.Member("startLine", problem.line);
+      if (problem.column != 0) json.Member("startColumn", problem.column);
       json.EndObject();
     }
     json.EndObject();
@@ -321,31 +331,87 @@ void WriteSarif(const Report& report, TextOutput& output) {
     json.EndArray();
     json.EndObject();
   }
-  json.EndArray();
-  json.EndObject();
-  json.EndArray();
-  json.EndObject();
-  json.Finish();
 }
 
 }  // namespace
 
-void WriteReport(const Report& report, OutputForm form, TextOutput& output) {
-  switch (form) {
+ReportWriter::ReportWriter(OutputForm form, ReportStyle style, TextOutput& output)
+    : form_(form), style_(style), output_(output) {
+  if (form_ == OutputForm::kJson) {
+    json_.emplace(output_);
+    json_->BeginObject();
+    json_->Member("version", std::size_t{2});
+    json_->BeginArray("files");
+  } else if (form_ == OutputForm::kSarif) {
+    BeginSarif();
+  }
+}
+
+void ReportWriter::BeginSarif() {
+  JsonWriter& json = json_.emplace(output_);
+  json.BeginObject();
+  json.Member("$schema", "https://json.schemastore.org/sarif-2.1.0.json");
+  json.Member("version", "2.1.0");
+  json.BeginArray("runs");
+  json.BeginObject();
+  json.BeginObject("tool");
+  json.BeginObject("driver");
+  json.Member("name", "corvane-check");
+  json.Member("version", CORVANE_VERSION);
+  WriteSarifRules(json, style_.docs_url);
+  json.EndObject();
+  json.EndObject();
+  json.BeginArray("results");
+}
+
+void ReportWriter::Add(const Report& report) {
+  switch (form_) {
     case OutputForm::kText:
-      WriteText(report, output);
+      WriteText(report, style_.colour, output_);
       break;
     case OutputForm::kJson:
-      WriteJson(report, output);
+      WriteJsonFile(report, *json_);
       break;
     case OutputForm::kGithub:
-      WriteGithub(report, output);
+      WriteGithub(report, written_, left_out_, output_);
+      last_file_ = report.file;
       break;
     case OutputForm::kSarif:
-      WriteSarif(report, output);
+      WriteSarifResults(report, artifacts_.size(), *json_);
+      artifacts_.push_back(ArtifactUri(report.file));
       break;
   }
-  output.Flush();
+  output_.Flush();
+}
+
+void ReportWriter::AddUnreadable(std::wstring_view name, std::string_view reason) {
+  if (form_ != OutputForm::kJson) return;
+  json_->BeginObject();
+  json_->ExactMember("file", name);
+  json_->Member("error", reason);
+  json_->EndObject();
+}
+
+void ReportWriter::Finish() {
+  if (form_ == OutputForm::kGithub) WriteGithubSummary(written_, left_out_, last_file_, output_);
+  if (!json_) return;
+  JsonWriter& json = *json_;
+  json.EndArray();
+  if (form_ == OutputForm::kSarif) {
+    json.BeginArray("artifacts");
+    for (const std::string& uri : artifacts_) {
+      json.BeginObject();
+      json.BeginObject("location");
+      json.Member("uri", uri);
+      json.EndObject();
+      json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+    json.EndArray();
+  }
+  json.EndObject();
+  json.Finish();
 }
 
 }  // namespace corvane

@@ -44,90 +44,122 @@ void AppendEscaped(std::string& out, std::string_view text) {
 // Coordinates are never negative.
 Piece At(int coordinate) { return Piece::Number(static_cast<std::size_t>(coordinate)); }
 
+// The taskbar ends a title too long for the menu's width in an ellipsis; this many characters fit.
+constexpr std::size_t kTitleCharacters = 40;
+
+// A count with its word, singular or plural: "1 error", "2 entries".
+void AppendCount(std::string& out, std::size_t count, std::string_view one, std::string_view more) {
+  Append(out, "{} {}", {Piece::Number(count), count == 1 ? one : more});
+}
+
+// A number with its thousands grouped, as the taskbar's language would: 940,012.
+std::string Grouped(std::size_t value) {
+  const Decimal number(value);
+  const std::string_view digits = number;
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(digits[i]);
+  }
+  return out;
+}
+
+// Lays the menu out twice over the same steps: once to measure its height, which the document's
+// head gives, then to write it into the one string that is the document.
 class Drawing {
  public:
-  // `suffix` needs no escape.
-  void Header(std::string_view name, std::string_view suffix) {
-    y_ += kHeaderHeight;
-    Append(body_, "<text class=\"header\" x=\"{}\" y=\"{}\">", {At(kMargin), At(y_ - 9)});
-    AppendEscaped(body_, name);
-    Append(body_, "{}</text>\n", {suffix});
-  }
+  Drawing(const Report& report, std::string* out) : report_(report), out_(out) {}
 
-  void Item(const RecordedItem& item) {
-    const std::string_view cut = item.shown ? "" : " cut";
-    if (item.separator) {
-      y_ += kSeparatorHeight;
-      const int line_y = y_ - kSeparatorHeight / 2;
-      Append(body_, "<line class=\"separator{}\" x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\"/>\n",
-             {cut, At(kMargin), At(line_y), At(kWidth - kMargin), At(line_y)});
-      return;
-    }
-    y_ += kRowHeight;
-    Append(body_,
-           "<g class=\"link{}\"><rect class=\"icon\" x=\"{}\" y=\"{}\" width=\"14\" height=\"14\" "
-           "rx=\"2\"/><text x=\"{}\" y=\"{}\">",
-           {cut, At(kMargin + 4), At(y_ - 21), At(kMargin + 28), At(y_ - 9)});
-    AppendVisible(item.title);
-    body_ += "</text>";
-    if (!item.shown) {
-      Append(body_, "<line class=\"strike\" x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\"/>",
-             {At(kMargin + 24), At(y_ - 14), At(kWidth - kMargin), At(y_ - 14)});
-    }
-    Append(body_, "<title>line {}: ", {Piece::Number(item.line)});
-    AppendVisible(item.path);
-    body_ += " ";
-    AppendVisible(item.arguments);
-    Append(body_, "{}</title></g>\n", {item.shown ? "" : " (cut: beyond the slots)"});
-  }
-
-  std::string Finish(const Report& report) {
-    std::array<std::size_t, 3> counts{};
-    for (const Problem& problem : report.problems) {
-      ++counts[static_cast<std::size_t>(problem.rule->severity)];
-    }
-    std::size_t shown = 0;
-    std::size_t links = 0;
-    for (const RecordedCategory& category : report.list.categories) {
+  int Draw() {
+    for (const RecordedCategory& category : report_.list.categories) {
+      std::size_t cut = 0;
+      std::size_t shown = 0;
       for (const RecordedItem& item : category.items) {
         if (item.separator) continue;
-        ++links;
-        if (item.shown) ++shown;
+        ++(item.shown == Shown::kYes ? shown : cut);
       }
+      Header(VisibleText(ShellText(category.name)), shown == 0 ? " (cut)" : "");
+      Entries(category.items);
+      if (cut > 0) CutLinks(cut, shown > 0);
     }
-    const int footer_top = y_ + 10;
-    const int height = footer_top + kFooterHeight;
-    std::string svg = Concat(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
-        "width=\"{}\" height=\"{}\" viewBox=\"0 0 {} {}\">\n<style>\ntext { font-family: 'Segoe "
-        "UI', 'DejaVu Sans', sans-serif; font-size: 13px; fill: #f2f2f2; }\n.header { font-size: "
-        "12px; font-weight: bold; fill: #a0a0a0; }\n.icon { fill: #5b9bd5; }\n.separator { stroke: "
-        "#5a5a5a; stroke-width: 1; }\n.strike { stroke: #e06c6c; stroke-width: 1.5; }\n.cut { "
-        "opacity: 0.45; }\n.footer { font-size: 11px; fill: #b8b8b8; }\n</style>\n<rect "
-        "width=\"100%\" height=\"100%\" fill=\"#2b2b2b\"/>\n{}<line class=\"separator\" x1=\"0\" "
-        "y1=\"{}\" x2=\"{}\" y2=\"{}\"/>\n<text class=\"footer\" x=\"{}\" y=\"{}\">",
-        {At(kWidth), At(height), At(kWidth), At(height), body_, At(footer_top), At(kWidth),
-         At(footer_top), At(kMargin), At(footer_top + 17)});
-    AppendEscaped(svg, report.file);
-    Append(svg,
-           "</text>\n<text class=\"footer\" x=\"{}\" y=\"{}\">{} of {} destinations shown ({} "
-           "slots), {} task entries</text>\n<text class=\"footer\" x=\"{}\" y=\"{}\">{} errors, {} "
-           "warnings, {} notes</text>\n</svg>\n",
-           {At(kMargin), At(footer_top + 34), Piece::Number(shown), Piece::Number(links),
-            Piece::Number(report.options.slots), Piece::Number(report.list.tasks.size()),
-            At(kMargin), At(footer_top + 51), Piece::Number(counts[2]), Piece::Number(counts[1]),
-            Piece::Number(counts[0])});
-    return svg;
+    if (!report_.list.tasks.empty()) {
+      Header("Tasks", "");
+      Entries(report_.list.tasks);
+    }
+    return y_;
   }
 
  private:
-  void AppendVisible(std::wstring_view field) {
-    scratch_.clear();
-    AppendShellText(field, scratch_);
-    AppendEscaped(body_, scratch_);
+  void Entries(const std::vector<RecordedItem>& items) {
+    for (const RecordedItem& item : items) {
+      if (item.shown == Shown::kYes) Entry(item);
+    }
   }
 
-  std::string body_;
+  // `suffix` needs no escape.
+  void Header(std::string_view name, std::string_view suffix) {
+    y_ += kHeaderHeight;
+    if (!out_) return;
+    Append(*out_, "<text class=\"header\" x=\"{}\" y=\"{}\">", {At(kMargin), At(y_ - 9)});
+    AppendEscaped(*out_, name);
+    Append(*out_, "{}</text>\n", {suffix});
+  }
+
+  void CutLinks(std::size_t cut, bool after_shown) {
+    y_ += kRowHeight;
+    if (!out_) return;
+    Append(*out_, "<text class=\"cut\" x=\"{}\" y=\"{}\">", {At(kMargin + 28), At(y_ - 9)});
+    if (after_shown) {
+      Append(*out_, "and {} more, cut", {Grouped(cut)});
+    } else {
+      Append(*out_, "{} {}, cut", {Grouped(cut), cut == 1 ? "link" : "links"});
+    }
+    *out_ += "</text>\n";
+  }
+
+  void Entry(const RecordedItem& item) {
+    if (item.separator) {
+      y_ += kSeparatorHeight;
+      if (!out_) return;
+      const int line_y = y_ - kSeparatorHeight / 2;
+      Append(*out_, "<line class=\"separator\" x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\"/>\n",
+             {At(kMargin), At(line_y), At(kWidth - kMargin), At(line_y)});
+      return;
+    }
+    y_ += kRowHeight;
+    if (!out_) return;
+    Append(*out_,
+           "<g class=\"link\"><rect class=\"icon\" x=\"{}\" y=\"{}\" width=\"14\" height=\"14\" "
+           "rx=\"2\"/><text x=\"{}\" y=\"{}\">",
+           {At(kMargin + 4), At(y_ - 21), At(kMargin + 28), At(y_ - 9)});
+    AppendVisible(item.title, kTitleCharacters);
+    Append(*out_, "</text><title>line {}: ", {Piece::Number(item.line)});
+    AppendVisible(item.path, std::string::npos);
+    *out_ += " ";
+    AppendVisible(item.arguments, std::string::npos);
+    *out_ += "</title></g>\n";
+  }
+
+  // Up to `most` characters of the field's visible form; a longer one keeps one less and ends in
+  // an ellipsis.
+  void AppendVisible(std::wstring_view field, std::size_t most) {
+    scratch_.clear();
+    AppendShellText(field, scratch_);
+    std::size_t characters = 0;
+    std::size_t last_kept = scratch_.size();
+    for (std::size_t i = 0; i < scratch_.size(); ++i) {
+      if ((scratch_[i] & 0xC0) == 0x80) continue;
+      if (++characters == most) last_kept = i;
+      if (characters > most) {
+        scratch_.replace(last_kept, std::string::npos, "\xE2\x80\xA6");
+        break;
+      }
+    }
+    AppendEscaped(*out_, scratch_);
+  }
+
+  const Report& report_;
+  std::string* out_;
   std::string scratch_;
   int y_ = 4;
 };
@@ -135,18 +167,52 @@ class Drawing {
 }  // namespace
 
 std::string DrawMenu(const Report& report) {
-  Drawing drawing;
+  const int footer_top = Drawing(report, nullptr).Draw() + 10;
+  const int height = footer_top + kFooterHeight;
+  std::string svg = Concat(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+      "width=\"{}\" height=\"{}\" viewBox=\"0 0 {} {}\">\n<style>\ntext { font-family: 'Segoe "
+      "UI', 'DejaVu Sans', sans-serif; font-size: 13px; fill: #f2f2f2; }\n.header { font-size: "
+      "12px; font-weight: bold; fill: #a0a0a0; }\n.icon { fill: #5b9bd5; }\n.separator { stroke: "
+      "#5a5a5a; stroke-width: 1; }\n.cut { font-style: italic; fill: #e06c6c; }\n.footer { "
+      "font-size: 11px; fill: #b8b8b8; }\n</style>\n<rect width=\"100%\" height=\"100%\" "
+      "fill=\"#2b2b2b\"/>\n",
+      {At(kWidth), At(height), At(kWidth), At(height)});
+  Drawing(report, &svg).Draw();
+  std::array<std::size_t, 3> counts{};
+  for (const Problem& problem : report.problems) {
+    ++counts[static_cast<std::size_t>(problem.rule->severity)];
+  }
+  std::size_t shown = 0;
+  std::size_t links = 0;
   for (const RecordedCategory& category : report.list.categories) {
-    bool any_shown = false;
-    for (const RecordedItem& item : category.items) any_shown = any_shown || item.shown;
-    drawing.Header(VisibleText(ShellText(category.name)), any_shown ? "" : " (cut)");
-    for (const RecordedItem& item : category.items) drawing.Item(item);
+    for (const RecordedItem& item : category.items) {
+      if (item.separator) continue;
+      ++links;
+      if (item.shown == Shown::kYes) ++shown;
+    }
   }
-  if (!report.list.tasks.empty()) {
-    drawing.Header("Tasks", "");
-    for (const RecordedItem& item : report.list.tasks) drawing.Item(item);
-  }
-  return drawing.Finish(report);
+  Append(svg,
+         "<line class=\"separator\" x1=\"0\" y1=\"{}\" x2=\"{}\" y2=\"{}\"/>\n<text "
+         "class=\"footer\" x=\"{}\" y=\"{}\">",
+         {At(footer_top), At(kWidth), At(footer_top), At(kMargin), At(footer_top + 17)});
+  AppendEscaped(svg, report.file);
+  Append(svg, "</text>\n<text class=\"footer\" x=\"{}\" y=\"{}\">{} of ",
+         {At(kMargin), At(footer_top + 34), Piece::Number(shown)});
+  AppendCount(svg, links, "destination", "destinations");
+  svg += " shown (";
+  AppendCount(svg, report.options.slots, "slot", "slots");
+  svg += "), ";
+  AppendCount(svg, report.list.tasks.size(), "task entry", "task entries");
+  Append(svg, "</text>\n<text class=\"footer\" x=\"{}\" y=\"{}\">",
+         {At(kMargin), At(footer_top + 51)});
+  AppendCount(svg, counts[2], "error", "errors");
+  svg += ", ";
+  AppendCount(svg, counts[1], "warning", "warnings");
+  svg += ", ";
+  AppendCount(svg, counts[0], "note", "notes");
+  svg += "</text>\n</svg>\n";
+  return svg;
 }
 
 }  // namespace corvane

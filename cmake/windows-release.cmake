@@ -121,11 +121,16 @@ function(corvane_resource_dependencies target)
   endforeach()
 endfunction()
 
-# corvane_shipped(TARGET): what a program of the release gets beyond corvane_harden: the C++
-# runtime's error ends of our own (platform/lean_runtime-win32.cc), which leave the demangler and
-# the string-based exception classes out of the link.
+# corvane_shipped(TARGET [RUNTIME FILE]): what a program of the release gets beyond
+# corvane_harden: the C++ runtime's error ends of our own (platform/lean_runtime-win32.cc, or the
+# program's own FILE), which leave the demangler and the string-based exception classes out of the
+# link.
 function(corvane_shipped target)
+  cmake_parse_arguments(PARSE_ARGV 1 shipped "" "RUNTIME" "")
+  if(NOT shipped_RUNTIME)
+    set(shipped_RUNTIME ${PROJECT_SOURCE_DIR}/platform/lean_runtime-win32.cc)
+  endif()
   if(MINGW)
-    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/platform/lean_runtime-win32.cc)
+    target_sources(${target} PRIVATE ${shipped_RUNTIME})
   endif()
 endfunction()

@@ -132,6 +132,40 @@ TEST_F(FrontEndTest, MemoryRunningOutInsideTheShellCommitsNothing) {
   EXPECT_EQ(StoreFileCount(), 1u);
 }
 
+// The same at the n-th call of each operation, on a list with separators in a category and in the
+// tasks, so that a failure while a separator is made is among them: no call may leave a list
+// committed without what failed.
+TEST_F(FrontEndTest, MemoryRunningOutAtAnyOneShellCallCommitsNothing) {
+  const std::string list =
+      "item A,p,a,t\nseparator A\nitem A,q,a,t\nitem -,p,a,t\nseparator -\nitem -,q,a,t\n";
+  for (const standin::OperationFacts& facts : standin::kOperations) {
+    const Operation operation = facts.operation;
+    if (operation == Operation::AbortList || operation == Operation::StoreReplace ||
+        operation == Operation::DeleteList) {
+      continue;
+    }
+    FailCalls("");
+    {
+      MemoryInput input(list);
+      MemoryOutput output;
+      RunCorvane({L"corvane", L"App"}, input, output);
+    }
+    const std::size_t calls = CallCount(operation);
+    EXPECT_GE(calls, 1u) << facts.name;
+    for (std::size_t n = 1; n <= calls; ++n) {
+      const auto before = StoreOldList();
+      ASSERT_TRUE(before);
+      const std::string plan = std::string(facts.name) + "#" + std::to_string(n) + "=oom";
+      FailCalls(plan);
+      MemoryInput input(list);
+      MemoryOutput output;
+      EXPECT_EQ(RunCorvane({L"corvane", L"App"}, input, output), 0) << plan;
+      EXPECT_EQ(output.text(), "") << plan;
+      EXPECT_EQ(Stored(L"App"), before) << plan;
+    }
+  }
+}
+
 // A read error leaves the input incomplete: what was read must not replace the stored list, and
 // the run stays as silent and successful as one whose Shell failed.
 TEST_F(FrontEndTest, AReadErrorCommitsNothing) {

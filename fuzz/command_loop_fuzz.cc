@@ -14,7 +14,8 @@
 // end-to-end table cover the file store.
 //
 // Without a fault plan, the checker reads the same input too, through the same command loop; the
-// list it says will be committed must be the stored one, item for item.
+// list it says will be committed must be the stored one, item for item; for one input in four its
+// rules, one of its report forms or its picture run over it without a fault.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +23,10 @@
 #include <string>
 #include <string_view>
 
+#include "checker/problems.h"
 #include "checker/read_list.h"
+#include "checker/report.h"
+#include "checker/svg.h"
 #include "front/front_end.h"
 #include "standin/fault_plan.h"
 #include "standin/state.h"
@@ -80,11 +84,33 @@ Run RunTool(std::string_view plan, std::string_view input, std::size_t block, lo
   return run;
 }
 
+// For one input in four, chosen by its length so that the fuzzer keeps its pace, every rule runs
+// over the list as well, for what it may crash on, and one form of the report or the picture.
+void RunTheRules(const corvane::ReadList& read, std::size_t length) {
+  if (length % 4 != 0) return;
+  const corvane::CheckOptions options;
+  const std::vector<corvane::Problem> problems = corvane::FindProblems(read, options, {});
+  const corvane::Report report{L"<stdin>", "<stdin>", options, read.list, problems};
+  constexpr corvane::OutputForm kForms[] = {corvane::OutputForm::kText, corvane::OutputForm::kJson,
+                                            corvane::OutputForm::kGithub,
+                                            corvane::OutputForm::kSarif};
+  const std::size_t chosen = length / 4 % 5;
+  if (chosen == 4) {
+    corvane::DrawMenu(report);
+    return;
+  }
+  corvane::testing::MemoryOutput written;
+  corvane::ReportWriter writer(kForms[chosen], {}, written);
+  writer.Add(report);
+  writer.Finish();
+}
+
 // The checker's list for `input`, as the stand-in would store it.
 corvane::standin::StoredList CheckedList(std::string_view input) {
   corvane::testing::MemoryInput raw{std::string(input)};
   corvane::testing::UntranslatedInput pipe(raw, corvane::TextModeRules::kLineEndsAndCtrlZ);
-  const corvane::ReadList read = corvane::ReadListThroughCommandLoop(pipe);
+  const corvane::ReadList read = corvane::ReadListThroughCommandLoop(pipe, 10);
+  RunTheRules(read, input.size());
   const auto stored_item = [](const corvane::RecordedItem& item) {
     return corvane::standin::StoredItem{item.separator, std::wstring(corvane::ShellText(item.path)),
                                         std::wstring(corvane::ShellText(item.arguments)),

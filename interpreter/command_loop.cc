@@ -1,6 +1,5 @@
 #include "interpreter/command_loop.h"
 
-#include <new>
 #include <string>
 #include <vector>
 
@@ -44,68 +43,73 @@ struct ItemText {
   std::wstring title;
 };
 
+void Malformed(EntrySink& sink, LineNumber number, MalformedLine kind, const std::wstring& line,
+               TextOutput& output) {
+  AnswerMalformed(kind, line, output);
+  sink.Malformed(number, kind, line);
+}
+
 void CarryOutItem(EntrySink& sink, LineNumber number, const std::wstring& line, ItemText& item,
                   TextOutput& output) {
   item.fields.clear();
   if (SplitFields(std::wstring_view(line).substr(ItemPrefix.size()), item.fields) != 4) {
-    output.WriteLine(ItemSyntax);
-    sink.Malformed(number, MalformedLine::kItemFieldCount);
+    Malformed(sink, number, MalformedLine::kItemFieldCount, line, output);
     return;
   }
   item.path.assign(item.fields[1]);
   item.arguments.assign(item.fields[2]);
   item.title.assign(item.fields[3]);
-  sink.FileLink(number, item.fields[0], item.path, item.arguments, item.title);
+  const auto column = [&line](std::wstring_view field) {
+    return static_cast<std::size_t>(field.data() - line.data()) + 1;
+  };
+  sink.FileLink(number, item.fields[0], item.path, item.arguments, item.title,
+                {column(item.fields[0]), column(item.fields[1]), column(item.fields[2]),
+                 column(item.fields[3])});
 }
 
 void CarryOutSeparator(EntrySink& sink, LineNumber number, const std::wstring& line,
                        TextOutput& output) {
   if (line.size() == SeparatorPrefix.size()) {
-    output.WriteLine(SeparatorSyntax);
-    sink.Malformed(number, MalformedLine::kSeparatorWithoutName);
+    Malformed(sink, number, MalformedLine::kSeparatorWithoutName, line, output);
     return;
   }
   sink.FileSeparator(number, std::wstring_view(line).substr(SeparatorPrefix.size()));
 }
 
-void AnswerUnknown(const std::wstring& line, TextOutput& output) {
-  output.Write("Unknown command: ");
-  WriteEcho(output, line);
-  output.WriteLine("");
-  output.WriteLine("Instead use: ");
-  WriteCommandSyntax(output);
-}
-
 }  // namespace
 
-CommandLoopEnd RunCommandLoop(EntrySink& sink, ByteInput& input, TextOutput& output) {
-  LineReader reader(input);
-  return RunCommandLoop(sink, reader, output);
+void AnswerMalformed(MalformedLine kind, std::wstring_view line, TextOutput& output) {
+  switch (kind) {
+    case MalformedLine::kItemFieldCount:
+      output.WriteLine(ItemSyntax);
+      return;
+    case MalformedLine::kSeparatorWithoutName:
+      output.WriteLine(SeparatorSyntax);
+      return;
+    case MalformedLine::kUnknownCommand:
+      output.Write("Unknown command: ");
+      WriteEcho(output, line);
+      output.WriteLine("");
+      output.WriteLine("Instead use: ");
+      WriteCommandSyntax(output);
+      return;
+  }
 }
 
-CommandLoopEnd RunCommandLoop(EntrySink& sink, LineReader& reader, TextOutput& output) {
+CommandLoopEnd ReadCommandLines(EntrySink& sink, LineReader& reader, TextOutput& output) {
   std::wstring line;
   ItemText item;
-  // Memory running out anywhere here (the line, its fields and copies, what the sink does with
-  // them) means the input can no longer be held whole: the loop ends at once, and nothing is
-  // written for the line that failed, since every answer is written only after the line's
-  // allocations.
-  try {
-    while (reader.ReadLine(line)) {
-      const LineNumber number = reader.line_number();
-      if (StartsWith(line, ItemPrefix)) {
-        CarryOutItem(sink, number, line, item, output);
-      } else if (StartsWith(line, SeparatorPrefix)) {
-        CarryOutSeparator(sink, number, line, output);
-      } else if (StartsWith(line, ExitPrefix)) {
-        return CommandLoopEnd::kExit;
-      } else {
-        AnswerUnknown(line, output);
-        sink.Malformed(number, MalformedLine::kUnknownCommand);
-      }
+  while (reader.ReadLine(line)) {
+    const LineNumber number = reader.line_number();
+    if (StartsWith(line, ItemPrefix)) {
+      CarryOutItem(sink, number, line, item, output);
+    } else if (StartsWith(line, SeparatorPrefix)) {
+      CarryOutSeparator(sink, number, line, output);
+    } else if (StartsWith(line, ExitPrefix)) {
+      return CommandLoopEnd::kExit;
+    } else {
+      Malformed(sink, number, MalformedLine::kUnknownCommand, line, output);
     }
-  } catch (const std::bad_alloc&) {
-    return CommandLoopEnd::kOutOfMemory;
   }
   return reader.failed() ? CommandLoopEnd::kReadFailed : CommandLoopEnd::kEndOfInput;
 }

@@ -23,7 +23,14 @@ CommandLoopEnd RunCommandLoop(EntrySink& sink, ByteInput& input, TextOutput& out
 // The same over a reader the caller keeps, which after "exit" can go on reading what follows.
 CommandLoopEnd RunCommandLoop(EntrySink& sink, LineReader& reader, TextOutput& output);
 
+// The loop itself, which never ends in kOutOfMemory: memory running out reaches the caller as
+// std::bad_alloc (RunCommandLoop catches it).
+CommandLoopEnd ReadCommandLines(EntrySink& sink, LineReader& reader, TextOutput& output);
+
 // The three syntax lines, each after one tab.
 void WriteCommandSyntax(TextOutput& output);
+
+// The tool's answer to a malformed line, as the loop writes it before it hands the line on.
+void AnswerMalformed(MalformedLine kind, std::wstring_view line, TextOutput& output);
 
 }  // namespace corvane

@@ -236,37 +236,43 @@ TEST_F(CommandLoopTest, DropsLinesWhoseEntryCannotBeCreated) {
 class RecordingSink final : public EntrySink {
  public:
   void FileLink(LineNumber line, std::wstring_view category, const std::wstring& path,
-                const std::wstring& arguments, const std::wstring& title) override {
+                const std::wstring& arguments, const std::wstring& title,
+                const FieldColumns& columns) override {
     calls.push_back(std::to_wstring(line) + L" link " + std::wstring(category) + L"|" + path +
-                    L"|" + arguments + L"|" + title);
+                    L"|" + arguments + L"|" + title + L" at " + std::to_wstring(columns.category) +
+                    L"," + std::to_wstring(columns.path) + L"," +
+                    std::to_wstring(columns.arguments) + L"," + std::to_wstring(columns.title));
   }
   void FileSeparator(LineNumber line, std::wstring_view category) override {
     calls.push_back(std::to_wstring(line) + L" separator " + std::wstring(category));
   }
-  void Malformed(LineNumber line, MalformedLine kind) override {
+  void Malformed(LineNumber line, MalformedLine kind, std::wstring_view text) override {
     calls.push_back(std::to_wstring(line) + L" malformed " +
-                    std::to_wstring(static_cast<int>(kind)));
+                    std::to_wstring(static_cast<int>(kind)) + L" " + std::wstring(text));
   }
   std::vector<std::wstring> calls;
 };
 
 TEST(CommandLoopSinkTest, HandsEachLineToTheSinkWithItsNumber) {
-  MemoryInput pipe("item A,p,a,t\r\n\nseparator \nitem x\nseparator B,C\nexit\nitem Z,p,a,t\n");
+  MemoryInput pipe(
+      "item A,p,a,t\r\n\nseparator \nitem x\nseparator B,C\nitem ,,Cat,,p,a,,t,\nexit\n"
+      "item Z,p,a,t\n");
   MemoryOutput out;
   RecordingSink sink;
   LineReader reader(pipe);
   EXPECT_EQ(RunCommandLoop(sink, reader, out), CommandLoopEnd::kExit);
   EXPECT_EQ(sink.calls,
-            (std::vector<std::wstring>{L"1 link A|p|a|t\r", L"2 malformed 0", L"3 malformed 2",
-                                       L"4 malformed 1", L"5 separator B,C"}));
-  EXPECT_EQ(reader.line_number(), 6u);
+            (std::vector<std::wstring>{L"1 link A|p|a|t\r at 6,8,10,12", L"2 malformed 0 ",
+                                       L"3 malformed 2 separator ", L"4 malformed 1 item x",
+                                       L"5 separator B,C", L"6 link Cat|p|a|t at 8,13,15,18"}));
+  EXPECT_EQ(reader.line_number(), 7u);
   // The reader goes on after "exit", numbering on.
   std::wstring line;
   ASSERT_TRUE(reader.ReadLine(line));
   EXPECT_EQ(line, L"item Z,p,a,t");
-  EXPECT_EQ(reader.line_number(), 7u);
+  EXPECT_EQ(reader.line_number(), 8u);
   EXPECT_FALSE(reader.ReadLine(line));
-  EXPECT_EQ(reader.line_number(), 7u);
+  EXPECT_EQ(reader.line_number(), 8u);
 }
 
 }  // namespace

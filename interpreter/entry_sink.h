@@ -14,6 +14,15 @@ namespace corvane {
 // Lines are numbered from 1, as editors count them.
 using LineNumber = std::size_t;
 
+// Where each field of an item line begins, counted from 1 in the line's characters (its bytes), as
+// editors count columns.
+struct FieldColumns {
+  std::size_t category = 0;
+  std::size_t path = 0;
+  std::size_t arguments = 0;
+  std::size_t title = 0;
+};
+
 // Why a line was answered with guidance instead of being filed.
 enum class MalformedLine {
   kUnknownCommand,        // no command word: the five lines of "Unknown command: "
@@ -26,11 +35,13 @@ class EntrySink {
   // A link from an item line. The Shell takes zero-terminated strings, so path, arguments and
   // title come whole; the category is only looked up, so it stays a view into the line.
   virtual void FileLink(LineNumber line, std::wstring_view category, const std::wstring& path,
-                        const std::wstring& arguments, const std::wstring& title) = 0;
+                        const std::wstring& arguments, const std::wstring& title,
+                        const FieldColumns& columns) = 0;
   // A separator from a separator line; the category is the rest of the line, taken whole.
   virtual void FileSeparator(LineNumber line, std::wstring_view category) = 0;
-  // Called after the answer to a malformed line has been written.
-  virtual void Malformed(LineNumber line, MalformedLine kind) = 0;
+  // Called after the answer to a malformed line has been written, with the whole line (a view that
+  // lasts for the call only).
+  virtual void Malformed(LineNumber line, MalformedLine kind, std::wstring_view text) = 0;
 
  protected:
   ~EntrySink() = default;

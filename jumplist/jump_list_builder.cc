@@ -62,7 +62,8 @@ void JumpListBuilder::AddToCategory(std::wstring_view category, IShellLinkW* ent
 }
 
 void JumpListBuilder::FileLink(LineNumber, std::wstring_view category, const std::wstring& path,
-                               const std::wstring& arguments, const std::wstring& title) {
+                               const std::wstring& arguments, const std::wstring& title,
+                               const FieldColumns&) {
   ComPtr<IShellLinkW> link;
   if (FAILED(Checked(CreateLinkEntry(path, arguments, title, link)))) return;
   AddToCategory(category, link.get());

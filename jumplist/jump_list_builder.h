@@ -44,10 +44,11 @@ class JumpListBuilder final : public EntrySink {
   void AddToCategory(std::wstring_view category, IShellLinkW* entry);
 
   void FileLink(LineNumber line, std::wstring_view category, const std::wstring& path,
-                const std::wstring& arguments, const std::wstring& title) override;
+                const std::wstring& arguments, const std::wstring& title,
+                const FieldColumns& columns) override;
   void FileSeparator(LineNumber line, std::wstring_view category) override;
   // The loop has already answered the line; the Shell hears nothing of it.
-  void Malformed(LineNumber, MalformedLine) override {}
+  void Malformed(LineNumber, MalformedLine, std::wstring_view) override {}
 
   // Hands the categories, in the order of their names, and the user tasks to the Shell, and
   // commits the list. Called at most once, and only for input that was read whole.

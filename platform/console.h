@@ -27,6 +27,8 @@ class TextOutput {
   // Failures are not reported: a closed or broken output simply loses what is written.
   virtual void Write(std::string_view bytes) = 0;
   virtual void Flush() = 0;
+  // Whether the output is a terminal that shows ANSI colours.
+  virtual bool TakesColour() const { return false; }
 
   void WriteLine(std::string_view text) {
     Write(text);
@@ -39,5 +41,12 @@ ByteInput& StandardInput();
 TextOutput& StandardOutput();
 // Unbuffered, for the checker's messages about its own use; the tool writes nothing there.
 TextOutput& StandardError();
+
+// The same streams for UTF-8 text, as the checker writes it: where one is a Windows console, the
+// characters go to it through the console's wide API, so that the user sees the characters the
+// Shell will show, whatever the console's code page; elsewhere (a pipe, a file, any POSIX
+// terminal) they are the same bytes. The tool writes bytes, console or not.
+TextOutput& StandardTextOutput();
+TextOutput& StandardTextError();
 
 }  // namespace corvane

@@ -1,7 +1,9 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/files_open.h"
 
@@ -36,6 +38,8 @@ std::unique_ptr<ByteInput> OpenInputFile(const std::wstring& name) {
   if (!file) return nullptr;
   return std::make_unique<FileInput>(file);
 }
+
+std::string SystemErrorText() { return errno != 0 ? std::strerror(errno) : ""; }
 
 bool ReplaceWholeFile(const std::wstring& name, std::string_view bytes) {
   // `name.NN.tmp`, filled in place: the number by hand, since std::to_wstring would link a

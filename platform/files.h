@@ -14,6 +14,9 @@ namespace corvane {
 // Ctrl-Z); null if it cannot be opened.
 std::unique_ptr<ByteInput> OpenInputFile(const std::wstring& name);
 
+// The C runtime's reason for the last call that failed (errno), or empty where it gave none.
+std::string SystemErrorText();
+
 // Creates or replaces the file with `bytes`, never leaving part of them under `name`: they go to a
 // new file beside it
 // (`name.NN.tmp`, created exclusively), which takes the name only once they are all written. On

@@ -104,4 +104,17 @@ std::string Utf8FromWide(std::wstring_view text) {
   return out;
 }
 
+std::size_t WholeUtf8Prefix(std::string_view text) {
+  std::size_t start = text.size();
+  std::size_t continuation = 0;
+  while (start > 0 && continuation < 3 && (text[start - 1] & 0xC0) == 0x80) {
+    --start;
+    ++continuation;
+  }
+  if (start == 0) return text.size();
+  const auto lead = static_cast<unsigned char>(text[start - 1]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return length > continuation + 1 ? start - 1 : text.size();
+}
+
 }  // namespace corvane

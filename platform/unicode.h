@@ -12,6 +12,10 @@ std::wstring WideFromUtf8(std::string_view text);
 // Unpaired surrogates become U+FFFD.
 std::string Utf8FromWide(std::wstring_view text);
 
+// The length of `text` without the bytes at its end that only begin a character, which a writer
+// that gets the text in pieces holds back until the rest comes.
+std::size_t WholeUtf8Prefix(std::string_view text);
+
 // Writes the UTF-8 of one code point (1 to 4 bytes) at `out` and returns the end of what it wrote.
 char* PutUtf8(char32_t code_point, char* out);
 

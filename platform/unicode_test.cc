@@ -26,5 +26,19 @@ TEST(Unicode, EncodesBackToUtf8) {
   EXPECT_EQ(Utf8FromWide(std::wstring({0xD83D})), "\xef\xbf\xbd");
 }
 
+TEST(Unicode, HoldsBackACharacterThatIsNotWholeYet) {
+  struct Case {
+    std::string_view text;
+    std::size_t whole;
+  };
+  for (const Case& c :
+       {Case{"", 0}, Case{"ab", 2}, Case{"a\xc3", 1}, Case{"a\xc3\xa9", 3}, Case{"a\xe2\x82", 1},
+        Case{"a\xe2\x82\xac", 4}, Case{"\xf0\x9f\x98", 0}, Case{"\xf0\x9f\x98\x80", 4},
+        // Bytes that begin nothing are whole: they decode as U+FFFD each.
+        Case{"a\x80", 2}, Case{"\x80\x80\x80\x80", 4}}) {
+    EXPECT_EQ(WholeUtf8Prefix(c.text), c.whole) << testing::PrintToString(std::string(c.text));
+  }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -12,6 +12,7 @@ it (the table's own stored lists, and the files in expected/) catch what it cann
 import json
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -22,11 +23,13 @@ import pytest
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+sys.path.insert(0, HERE)
 from cases import CASES, EXAMPLE  # noqa: E402
+import rule_table  # noqa: E402
 
 EXPECTED = os.path.join(HERE, "expected")
 # The lists whose fixed answers are in expected/, named from the repository's root.
-LISTS = ["examples/readme.txt", "tests/checker/lists/rules.txt"]
+LISTS = ["examples/readme.txt", "tests/checker/lists/rules.txt", "tests/checker/lists/latin1.txt"]
 
 
 def checker(host, build, args, stdin=b"", env=None, preexec_fn=None):
@@ -53,20 +56,64 @@ def test_fixed_answers(host, build, list_name, form):
     with open(expected_name(list_name, form), "rb") as f:
         assert out == f.read()
     assert err == b""
-    assert status == (0 if list_name.startswith("examples/") else 1)
+    assert status == (1 if list_name.endswith("rules.txt") else 0)
 
 
 def test_json_is_the_documented_schema(host, build):
     status, out, _ = checker(host, build, ["--format", "json", "--appid", "Contoso.GM.Readme.1",
                                            "examples/readme.txt"])
     document = json.loads(out)
-    assert list(document) == ["version", "file", "appid", "slots", "list", "problems"]
-    assert document["version"] == 1 and document["appid"] == "Contoso.GM.Readme.1"
-    items = document["list"]["categories"][0]["items"] + document["list"]["tasks"]
+    assert list(document) == ["version", "files"] and document["version"] == 2
+    [report] = document["files"]
+    assert list(report) == ["file", "appid", "slots", "list", "problems"]
+    assert report["appid"] == "Contoso.GM.Readme.1"
+    items = report["list"]["categories"][0]["items"] + report["list"]["tasks"]
     for item in items:
         keys = set(item) - {"line", "shown"}
         assert keys in ({"separator"}, {"path", "arguments", "title"})
-    assert [p["rule"] for p in document["problems"]] == ["separator-in-category"]
+    assert [(p["rule"], p["line"], p["column"]) for p in report["problems"]] == [
+        ("separator-in-category", 2, 11)]
+
+
+def test_json_holds_every_string_exactly(host, build):
+    """Byte 0x85 and the four characters \\x85 are two strings; so are a control character and
+    its picture. What the Shell keeps ends at a NUL."""
+    lines = (b"item A,C:\\a.exe,x,t\x85\nitem A,C:\\a.exe,x,t\\x85\n"
+             b"item A,C:\\a.exe,x,e\x1b\nitem A,C:\\a.exe,x,e\xe2\x90\x9b\n"
+             b"item A,C:\\a.exe,x,n\x00cut\n")
+    _, out, _ = checker(host, build, ["--format", "json", "-"], lines)
+    assert b'"t\\u0085"' in out and b'"t\\\\x85"' in out and b'"e\\u001b"' in out
+    items = json.loads(out)["files"][0]["list"]["categories"][0]["items"]
+    assert [item["title"] for item in items] == ["t\x85", "t\\x85", "e\x1b",
+                                                      "e\xe2\x90\x9b", "n"]
+
+
+def test_several_lists_in_one_run(host, build, tmp_path):
+    """Text and GitHub per file, one JSON document and one SARIF run with an artifact per file; a
+    list that cannot be read is named on standard error, the others are still checked, and the
+    status is 2."""
+    first, second = tmp_path / "a b.txt", tmp_path / "b.txt"
+    first.write_bytes(b"item A,C:\\a.exe,x,t\n")
+    second.write_bytes(b"item A,rel.exe,x,t\n")
+    names = [host_path(host, first), host_path(host, second)]
+    status, out, err = checker(host, build, ["--format", "sarif"] + names)
+    assert (status, err) == (0, b"")
+    run = json.loads(out)["runs"][0]
+    uris = [a["location"]["uri"] for a in run["artifacts"]]
+    assert len(uris) == 2 and uris[0].endswith("/a%20b.txt") and uris[1].endswith("/b.txt")
+    [result] = run["results"]
+    location = result["locations"][0]["physicalLocation"]
+    assert location["artifactLocation"] == {"uri": uris[1], "index": 1}
+    assert location["region"] == {"startLine": 1, "startColumn": 8}
+    status, out, err = checker(host, build, ["--format", "json", "--", names[0], "missing.txt",
+                                             names[1]])
+    assert status == 2
+    assert err.startswith(b"corvane-check: cannot open missing.txt: ") and err.count(b"\n") == 1
+    files = json.loads(out)["files"]
+    assert [("error" in f, [p["rule"] for p in f.get("problems", [])]) for f in files] == [
+        (False, []), (True, []), (False, ["relative-path"])]
+    _, out, _ = checker(host, build, names)
+    assert out.count(b": the list as corvane will commit it\n") == 2
 
 
 def test_sarif_names_every_rule_once(host, build):
@@ -74,6 +121,11 @@ def test_sarif_names_every_rule_once(host, build):
     run = json.loads(out)["runs"][0]
     ids = [rule["id"] for rule in run["tool"]["driver"]["rules"]]
     assert len(ids) == len(set(ids))
+    # A build given CORVANE_DOCS_URL points each rule at its section, by an absolute address.
+    for rule in run["tool"]["driver"]["rules"]:
+        if "helpUri" in rule:
+            assert re.match(r"^[A-Za-z][A-Za-z0-9+.-]*://[^ #]+#" + re.escape(rule["id"]) + "$",
+                            rule["helpUri"]), rule["helpUri"]
     for result in run["results"]:
         assert ids[result["ruleIndex"]] == result["ruleId"]
         assert result["level"] in ("error", "warning", "note")
@@ -87,10 +139,12 @@ def test_unprintable_text_is_shown_alike_in_every_form(host, build):
         out.decode("utf-8")  # every form is UTF-8 whatever the input
         assert b"\x00" not in out and b"\x01" not in out and b"\x7f" not in out
         shown[form] = out
-    assert "A\u2401".encode() in shown["text"] and "A\u2401".encode() in shown["json"]
-    assert "C:\\\\p\u2421".encode() in shown["json"]
-    assert b"a\\\\x85" in shown["json"] and b"a\\x85" in shown["text"]
-    # What the Shell keeps: the title ends at the NUL, which the message shows.
+    assert "A\u2401".encode() in shown["text"] and "A\u2401".encode() in shown["github"]
+    assert b"a\\x85" in shown["text"]
+    assert any("a\\x85" in r["message"]["text"]
+               for r in json.loads(shown["sarif"])["runs"][0]["results"])
+    # The JSON's list is exact: JSON's own escapes, the title as the Shell keeps it, to the NUL.
+    assert b'"name": "A\\u0001"' in shown["json"] and b'"C:\\\\p\\u007f"' in shown["json"]
     assert '"title": "t\u00c3\u00a9"'.encode() in shown["json"]
     assert "t\u00c3\u00a9\u2400cut".encode() in shown["github"]
 
@@ -101,16 +155,24 @@ def test_the_picture_parses_and_renders(host, build, tmp_path):
     picture = tmp_path / "menu.svg"
     lines = b"".join(b"item Docs %d,C:\\a.exe,%d,Entry <%d> & more\n" % (i % 3, i, i)
                      for i in range(14))
+    long_title = b"A title longer than the menu is wide which the taskbar ends"
     status, _, _ = checker(host, build, ["--svg", host_path(host, picture), "-"],
-                           lines + b"separator Docs 1\nitem -,C:\\b.exe,x,Task\n")
+                           lines + b"separator Docs 1\nitem -,C:\\b.exe,x,Task\n"
+                           b"item Docs 1,C:\\c.exe,x,y\nitem -,C:\\b.exe,y," + long_title +
+                           b"\nitem Docs&\x1f,C:\\d.exe,x,y\n")
     assert status == 0
     root = ElementTree.parse(picture).getroot()
     assert root.tag == "{http://www.w3.org/2000/svg}svg"
     texts = [t.text for t in root.iter("{http://www.w3.org/2000/svg}text")]
     assert texts[0] == "Docs 0" and "Tasks" in texts and "Entry <0> & more" in texts
-    assert "10 of 14 destinations shown" in texts[-2]
-    cut = [g for g in root.iter("{http://www.w3.org/2000/svg}g") if "cut" in g.get("class")]
-    assert len(cut) == 4
+    assert "Docs&\u241f (cut)" in texts
+    # Only what is shown is drawn; what the slots cut is one line per category.
+    assert "10 of 16 destinations shown (10 slots), 2 task entries" in texts[-2]
+    assert texts[-1] == "0 errors, 3 warnings, 0 notes"
+    assert [t for t in texts if t.endswith(", cut")] == ["and 1 more, cut", "4 links, cut",
+                                                         "1 link, cut"]
+    assert len(list(root.iter("{http://www.w3.org/2000/svg}g"))) == 10 + 2
+    assert long_title.decode()[:39] + "\u2026" in texts
     png = tmp_path / "menu.png"
     subprocess.run(["rsvg-convert", "-o", str(png), str(picture)], check=True, timeout=60)
     assert png.read_bytes().startswith(b"\x89PNG")
@@ -131,31 +193,16 @@ def host_path(host, path):
 
 # ---- the differential check ----
 
-def visible(text):
-    """The checker's visible rule (checker/visible_text.h), for the stand-in's stored text."""
-    out = []
-    for c in text:
-        code = ord(c)
-        if code < 0x20:
-            out.append(chr(0x2400 + code))
-        elif code == 0x7F:
-            out.append("\u2421")
-        elif 0x80 <= code < 0xA0:
-            out.append("\\x%02X" % code)
-        else:
-            out.append(c)
-    return "".join(out)
-
-
 def stored_form(document):
-    """A stored list in the checker's terms: every string visible, no line or cut marks."""
+    """A stored list in the checker's terms: no line or cut marks. The checker's JSON holds each
+    string exactly as the Shell receives it, as the stand-in's store does."""
     def item(entry):
         if entry.get("separator"):
             return {"separator": True}
-        return {key: visible(entry[key]) for key in ("path", "arguments", "title")}
+        return {key: entry[key] for key in ("path", "arguments", "title")}
 
     return {
-        "categories": [{"name": visible(c["name"]), "items": [item(i) for i in c["items"]]}
+        "categories": [{"name": c["name"], "items": [item(i) for i in c["items"]]}
                        for c in document["categories"]],
         "tasks": [item(i) for i in document["tasks"]],
     }
@@ -166,7 +213,7 @@ def checked_list(host, build, stdin):
                                stdin)
     assert status == 0 and err == b"", err
     document = json.loads(out)
-    return stored_form(document["list"]), document
+    return stored_form(document["files"][0]["list"]), document
 
 
 def committed(host, store, app_id, stdin):
@@ -233,24 +280,58 @@ def test_generated_lists_match_the_tool(seed, host, build, store):
     assert checked == committed(host, store, "App", stdin)
 
 
-def rule_ids_in_help(host, build):
+def rules_in_help(host, build):
     _, out, _ = checker(host, build, ["--help"])
     rules = out.decode("utf-8").split("Rules:\n", 1)[1]
-    return [line.split()[0] for line in rules.splitlines()]
+    return rules.splitlines()
 
 
-def test_the_docs_and_the_man_page_list_every_rule(host, build):
-    ids = rule_ids_in_help(host, build)
-    assert len(ids) >= 20
+def test_the_docs_the_man_page_help_and_sarif_follow_the_rule_table(host, build):
+    """checker/rules.def is the one place of each rule; every other list is held to it."""
+    rules = rule_table.rules()
+    assert len(rules) >= 28
+    assert rules_in_help(host, build) == ["  %s (%s): %s" % (r["id"], r["severity"], r["summary"])
+                                          for r in rules]
     with open(os.path.join(ROOT, "docs", "checker.md"), encoding="utf-8") as f:
-        rules = f.read().split("\n## Rules\n", 1)[1]
-    documented = [line.split("|")[1].strip().strip("`") for line in rules.splitlines()
-                  if line.startswith("| `")]
-    assert documented == ids
+        docs = f.read()
+    assert rule_table.docs_table() in docs, (
+        "docs/checker.md's rule table is out of date: /usr/bin/python3 tests/checker/rule_table.py")
     with open(os.path.join(ROOT, "checker", "corvane-check.1"), encoding="utf-8") as f:
         page = f.read()
     listed = page.split(".SH RULES\n", 1)[1].split("\n.B", 1)[0].replace("\n", " ")
-    assert [name.strip(" .") for name in listed.split(",")] == ids
+    assert [name.strip(" .") for name in listed.split(",")] == [r["id"] for r in rules]
+    _, out, _ = checker(host, build, ["--format", "sarif", "-"], b"")
+    driver = json.loads(out)["runs"][0]["tool"]["driver"]
+    assert [(r["id"], r["shortDescription"]["text"], r["help"]["text"],
+             r["defaultConfiguration"]["level"]) for r in driver["rules"]] == [
+        (r["id"], r["summary"], r["fix"], r["severity"]) for r in rules]
+
+
+def man_line(line):
+    """One line of the man page as it reads: a font macro's arguments joined, escapes undone."""
+    words = re.findall(r'"[^"]*"|\S+', line)
+    if words and words[0].startswith("."):
+        words = words[1:]
+        joined = "".join(w.strip('"') for w in words)
+    else:
+        joined = " ".join(words)
+    return joined.replace("\\-", "-")
+
+
+def test_help_and_the_man_page_name_the_same_options(host, build):
+    _, out, _ = checker(host, build, ["--help"])
+    text = out.decode("utf-8")
+    usage = text.splitlines()[0][len("Usage: "):]
+    in_help = [re.split(r"\s{2,}", line.strip())[0] for line in text.split("Rules:")[0].splitlines()
+               if line.startswith("  -")]
+    with open(os.path.join(ROOT, "checker", "corvane-check.1"), encoding="utf-8") as f:
+        page = f.read().splitlines()
+    synopsis = page[page.index(".SH SYNOPSIS") + 1:page.index(".SH DESCRIPTION")]
+    assert " ".join(man_line(line) for line in synopsis) == usage
+    in_page = [man_line(page[i + 1]) for i, line in enumerate(page) if line == ".TP"
+               and page[i + 1].startswith(".B") and "-" in page[i + 1]]
+    assert in_page == in_help
+    assert "-h, --help" in in_help and "--ignore RULE[,RULE...]" in in_help
 
 
 def test_removed_links(host, build, store):
@@ -264,7 +345,7 @@ def test_removed_links(host, build, store):
         assert (status, out) == (2, b"")
         assert err.startswith(b"corvane-check: --removed") and err.count(b"\n") == 1
         return
-    problems = [(p["rule"], p["line"]) for p in json.loads(out)["problems"]]
+    problems = [(p["rule"], p["line"]) for p in json.loads(out)["files"][0]["problems"]]
     assert problems == [("removed-by-user", 1)]
     assert status == 1
     assert store.list() is None, "asking for the removed links must not commit a list"

@@ -44,7 +44,8 @@ def test_the_picture_is_replaced_whole_or_not_at_all(host, build, tmp_path, case
         status, out, err = checker(host, build, args, preexec_fn=limited_file_size)
         assert status == 2
         assert out == b""
-        assert err == ("corvane-check: cannot write %s\n" % host_path(host, picture)).encode()
+        assert err == ("corvane-check: cannot write %s: File too large\n" %
+                       host_path(host, picture)).encode()
         assert picture.read_bytes() == OLD_PICTURE
     assert leftover.read_bytes() == b"half a picture"
     assert sorted(os.listdir(tmp_path)) == ["menu.svg", "menu.svg.01.tmp"]

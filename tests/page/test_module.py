@@ -24,14 +24,15 @@ def read(name):
         return f.read()
 
 
-def test_fixed_answers(module):
+def test_fixed_answers(module, native_checker):
     jobs = [{"list": read(name), "name": name, "form": form} for name in LISTS for form in FORMS]
     for job, answer in zip([dict(j) for j in jobs], module(jobs)):
         name, form = job["name"], job["form"]
         with open(expected_name(name, form), "rb") as f:
             assert answer["report"] == f.read(), (name, form)
         assert answer["errors"] == b""
-        assert answer["status"] == (0 if name.startswith("examples/") else 1)
+        status, _, _ = native_checker(["--format", form, name])
+        assert answer["status"] == status, (name, form)
 
 
 def test_the_usage_examples_picture_is_the_guides(module):

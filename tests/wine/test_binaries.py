@@ -296,9 +296,22 @@ RUNTIME_ERROR_ENDS = ("vterminate.o", "cp-demangle.o", "functexcept.o")
 def test_the_runtime_error_ends_are_ours(windows_build, name):
     with open(os.path.join(windows_build, name[:-len(".exe")] + ".map"), encoding="latin-1") as f:
         text = f.read()
-    # Both linkers name the input file on the line before the symbol's.
+    # Both linkers name the input file on the line before the symbol's. The checker, built
+    # without exceptions, never terminates through the handler, which is then not linked at all.
     for symbol in ("__gnu_cxx::__verbose_terminate_handler()", "std::__throw_bad_alloc()"):
+        if symbol.startswith("__gnu_cxx") and name == "corvane-check.exe" and symbol not in text:
+            continue
         assert re.search(r"lean_runtime-win32\.cc\.obj.*\n.*%s" % re.escape(symbol), text), \
             "%s is not the one of lean_runtime-win32.cc" % symbol
     linked = [o for o in RUNTIME_ERROR_ENDS if re.search(r"(?<![\w-])%s\b" % re.escape(o), text)]
     assert linked == [], "libstdc++'s objects in the link"
+
+
+def test_the_checker_links_no_unwinder(windows_build):
+    """The shipped checker is built without exceptions (checker/lean_runtime-win32.cc): neither
+    libgcc's unwinder nor libstdc++'s exception support is in its link."""
+    with open(os.path.join(windows_build, "corvane-check.map"), encoding="latin-1") as f:
+        text = f.read()
+    linked = [o for o in ("unwind-dw2.o", "unwind-dw2-fde.o", "eh_personality.o", "eh_throw.o")
+              if re.search(r"(?<![\w-])%s\b" % re.escape(o), text)]
+    assert linked == []
