@@ -2,7 +2,7 @@
 """Makes every asset of a release in one folder, and one SHA256SUMS that lists them all.
 
   make_release.py --source DIR --version X.Y.Z --out DIR --exe PROGRAM.exe [--exe ...]
-                  [--deb PACKAGE.deb] [--url-template URL]
+                  [--deb PACKAGE.deb] [--url-template URL --homepage URL]
 
 Run by scripts/release. The assets:
 - corvane-X.Y.Z-win32.zip: one folder, corvane-X.Y.Z-win32, with the programs, their licence and
@@ -14,7 +14,8 @@ Run by scripts/release. The assets:
 - the Debian package given with --deb, as it is;
 - with --url-template (the download location of an asset, {version} and {file} standing for the
   version and the asset's file name), the winget manifests (Corvane.Corvane.yaml, .installer.yaml
-  and .locale.en-US.yaml) and Scoop's corvane.json; without it none, and one line says so;
+  and .locale.en-US.yaml) and Scoop's corvane.json, which also name the project's home page
+  (--homepage, which Scoop requires); without a template none, and one line says so;
 - SHA256SUMS, in sha256sum's format, for all of the above.
 
 Nothing is left half made: the assets of an earlier release in the folder are removed first, the
@@ -156,7 +157,7 @@ def yaml_text(value):
     return json.dumps(value)
 
 
-def winget_manifests(version, top, programs, url, sha256):
+def winget_manifests(version, top, programs, url, sha256, homepage):
     """{file name: text} of winget's three manifests: a zip with the programs as nested portable
     exes, each under its own command alias."""
     head = "PackageIdentifier: %s\nPackageVersion: %s\n" % (WINGET_ID, yaml_text(version))
@@ -171,14 +172,14 @@ def winget_manifests(version, top, programs, url, sha256):
         "    InstallerUrl: %s\n    InstallerSha256: %s\nManifestType: installer\n"
         % (yaml_text(url), sha256.upper()) + tail,
         WINGET_MANIFESTS[2]: head + "PackageLocale: en-US\nPublisher: %s\nPackageName: Corvane\n"
-        "License: %s\nShortDescription: %s\nManifestType: defaultLocale\n"
-        % (yaml_text(PUBLISHER), LICENCE, yaml_text(DESCRIPTION)) + tail,
+        "PackageUrl: %s\nLicense: %s\nShortDescription: %s\nManifestType: defaultLocale\n"
+        % (yaml_text(PUBLISHER), yaml_text(homepage), LICENCE, yaml_text(DESCRIPTION)) + tail,
     }
 
 
-def scoop_manifest(version, top, programs, url, sha256):
-    document = {"version": version, "description": DESCRIPTION, "license": LICENCE,
-                "url": url, "hash": sha256, "extract_dir": top, "bin": list(programs)}
+def scoop_manifest(version, top, programs, url, sha256, homepage):
+    document = {"version": version, "description": DESCRIPTION, "homepage": homepage,
+                "license": LICENCE, "url": url, "hash": sha256, "extract_dir": top, "bin": list(programs)}
     return json.dumps(document, indent=4) + "\n"
 
 
@@ -193,7 +194,13 @@ def main():
     parser.add_argument("--url-template",
                         help="where an asset will be downloaded from: {version} and {file} stand "
                              "for the version and the asset's file name")
+    parser.add_argument("--homepage",
+                        help="the project's home page, which the manifests name (with "
+                             "--url-template)")
     args = parser.parse_args()
+    if args.url_template and not args.homepage:
+        parser.error("the manifests name the project's home page, which Scoop requires: give "
+                     "--homepage URL with --url-template")
 
     os.makedirs(args.out, exist_ok=True)
     for old in release_assets(args.out):
@@ -222,8 +229,9 @@ def main():
         if args.url_template:
             sha256 = digest(os.path.join(made, zip_name(args.version)))
             url = args.url_template.format(version=args.version, file=zip_name(args.version))
-            manifests = winget_manifests(args.version, top, programs, url, sha256)
-            manifests[SCOOP_MANIFEST] = scoop_manifest(args.version, top, programs, url, sha256)
+            manifests = winget_manifests(args.version, top, programs, url, sha256, args.homepage)
+            manifests[SCOOP_MANIFEST] = scoop_manifest(args.version, top, programs, url, sha256,
+                                                       args.homepage)
             for name, text in manifests.items():
                 with open(os.path.join(made, name), "w", encoding="utf-8", newline="\n") as f:
                     f.write(text)
