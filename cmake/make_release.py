@@ -26,10 +26,14 @@ When CORVANE_SIGNING_KEY names a PKCS#12 file, every program is signed with ossl
 before it goes into the zip, and its signature is verified; the signed programs are also kept in
 the folder's signed/.
   CORVANE_SIGNING_KEY        the PKCS#12 file (certificate chain and private key)
-  CORVANE_SIGNING_PASSWORD   its password, handed to osslsigncode through a private file
-  CORVANE_TIMESTAMP_URL      an RFC 3161 time-stamp server, if any
+  CORVANE_SIGNING_PASSWORD   its password, if it has one, handed to osslsigncode through a
+                             private file
+  CORVANE_TIMESTAMP_URL      an RFC 3161 time-stamp server, if any; without one, one warning line
+                             says that the signatures end with the certificate
   CORVANE_SIGNING_CA         the certificates to verify against (default: the system's)
 Without a key nothing is signed, and one line says so.
+
+A file that cannot be read or written (a full disk) ends the release with one line that says which.
 """
 import argparse
 import glob
@@ -99,34 +103,49 @@ def sign(programs, folder):
     if not key:
         print("the programs are not signed: no code-signing key (CORVANE_SIGNING_KEY) given")
         return programs
-    password = os.path.join(folder, "password")
-    # The password goes through a file of the owner's alone, never through the command line,
-    # which every user of the machine can read.
-    descriptor = os.open(password, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
-    with os.fdopen(descriptor, "w") as f:
-        f.write(os.environ.get("CORVANE_SIGNING_PASSWORD", ""))
+    timestamp_url = os.environ.get("CORVANE_TIMESTAMP_URL")
+    if not timestamp_url:
+        print("make_release: warning: no time-stamp server (CORVANE_TIMESTAMP_URL): the "
+              "signatures stop being valid when the certificate expires", file=sys.stderr)
+    password = os.environ.get("CORVANE_SIGNING_PASSWORD")
+    password_file = os.path.join(folder, "password")
+    read_password = []
+    if password:
+        # The password goes through a file of the owner's alone, never through the command line,
+        # which every user of the machine can read.
+        descriptor = os.open(password_file, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
+        with os.fdopen(descriptor, "w") as f:
+            f.write(password)
+        read_password = ["-readpass", password_file]
     signed = []
     try:
         for program in programs:
             copy = os.path.join(folder, os.path.basename(program))
-            command = ["osslsigncode", "sign", "-pkcs12", key, "-readpass", password, "-h",
-                       "sha256", "-n", "Corvane", "-in", program, "-out", copy]
-            if os.environ.get("CORVANE_TIMESTAMP_URL"):
-                command += ["-ts", os.environ["CORVANE_TIMESTAMP_URL"]]
-            run(command)
+            command = ["osslsigncode", "sign", "-pkcs12", key] + read_password + [
+                "-h", "sha256", "-n", "Corvane", "-in", program, "-out", copy]
+            if timestamp_url:
+                command += ["-ts", timestamp_url]
+            result = subprocess.run(command, capture_output=True, text=True,
+                                    stdin=subprocess.DEVNULL)
+            if result.returncode != 0 and not password and "Failed to read key" in (
+                    result.stdout + result.stderr):
+                sys.exit("make_release: the code-signing key %s cannot be read without a "
+                         "password: set CORVANE_SIGNING_PASSWORD" % key)
+            check(command, result)
             verify = ["osslsigncode", "verify", "-in", copy]
             if os.environ.get("CORVANE_SIGNING_CA"):
                 verify += ["-CAfile", os.environ["CORVANE_SIGNING_CA"]]
-            run(verify)
+            check(verify, subprocess.run(verify, capture_output=True, text=True,
+                                         stdin=subprocess.DEVNULL))
             signed.append(copy)
     finally:
-        os.remove(password)
+        if read_password:
+            os.remove(password_file)
     print("the programs are signed and their signatures verified")
     return signed
 
 
-def run(command):
-    result = subprocess.run(command, capture_output=True, text=True)
+def check(command, result):
     if result.returncode != 0:
         sys.exit("make_release: %s failed:\n%s%s" % (" ".join(command[:2]), result.stdout,
                                                      result.stderr))
@@ -184,6 +203,16 @@ def scoop_manifest(version, top, programs, url, sha256, homepage):
 
 
 def main():
+    args = arguments()
+    try:
+        make_release(args)
+    except OSError as error:
+        where = " (%s)" % error.filename if error.filename else ""
+        sys.exit("make_release: the release in %s failed: %s%s" % (args.out,
+                                                                  error.strerror or error, where))
+
+
+def arguments():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--source", required=True)
     parser.add_argument("--version", required=True)
@@ -201,6 +230,10 @@ def main():
     if args.url_template and not args.homepage:
         parser.error("the manifests name the project's home page, which Scoop requires: give "
                      "--homepage URL with --url-template")
+    return args
+
+
+def make_release(args):
 
     os.makedirs(args.out, exist_ok=True)
     for old in release_assets(args.out):

@@ -52,8 +52,9 @@ def sha256(path):
     return hashlib.sha256(read(path)).hexdigest()
 
 
-def make_release(zip_build, out, env=None, url_template=None, deb=None):
-    """Runs the release of zip_build's programs into out; returns the finished process."""
+def make_release(zip_build, out, env=None, url_template=None, deb=None, **options):
+    """Runs the release of zip_build's programs into out; returns the finished process. The options
+    go to subprocess.run."""
     command = [sys.executable, MAKE_RELEASE, "--source", ROOT, "--version", project_version(),
                "--out", str(out)]
     for program in SHIPPED_PROGRAMS:
@@ -64,7 +65,7 @@ def make_release(zip_build, out, env=None, url_template=None, deb=None):
         command += ["--url-template", url_template, "--homepage", HOMEPAGE]
     if env is None:
         env = {k: v for k, v in os.environ.items() if not k.startswith("CORVANE_SIGNING")}
-    return subprocess.run(command, env=env, capture_output=True, text=True)
+    return subprocess.run(command, env=env, capture_output=True, text=True, **options)
 
 
 def a_package(folder):
