@@ -198,7 +198,8 @@ def winget_manifests(version, top, programs, url, sha256, homepage):
 
 def scoop_manifest(version, top, programs, url, sha256, homepage):
     document = {"version": version, "description": DESCRIPTION, "homepage": homepage,
-                "license": LICENCE, "url": url, "hash": sha256, "extract_dir": top, "bin": list(programs)}
+                "license": LICENCE, "url": url, "hash": sha256, "extract_dir": top,
+                "bin": list(programs)}
     return json.dumps(document, indent=4) + "\n"
 
 
