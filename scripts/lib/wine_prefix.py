@@ -191,13 +191,15 @@ class WinePrefix:
         return "HKEY_CLASSES_ROOT\\CLSID\\%s\\InprocServer32" % clsid
 
     def close(self):
-        end_processes(self.prefix)
-        self.keeper.wait()
-        for name, value in self._saved.items():
-            if value is None:
-                os.environ.pop(name, None)
-            else:
-                os.environ[name] = value
+        try:
+            end_processes(self.prefix)
+            self.keeper.wait()
+        finally:
+            for name, value in self._saved.items():
+                if value is None:
+                    os.environ.pop(name, None)
+                else:
+                    os.environ[name] = value
 
 
 @contextlib.contextmanager
@@ -214,5 +216,7 @@ def booted(keeper):
     try:
         yield prefix
     finally:
-        prefix.close()
-        shutil.rmtree(folder, ignore_errors=True)
+        try:
+            prefix.close()
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
