@@ -4,9 +4,11 @@
 #
 # The package's bytes depend on the sources alone: its times are SOURCE_DATE_EPOCH's, which
 # scripts/release sets from the last commit when it is not given, and every file and folder gets
-# the same mode whatever the umask. It holds the program, stripped, its man page when the checker
-# has one, the copyright (LICENSE), a Debian change log and, when CORVANE_PAGE names it, the
-# checker's page (corvane-check.html, made in the preset wasm; scripts/release passes it).
+# the same mode whatever the umask. It holds the program, hardened (cmake/linux-release.cmake) and
+# stripped, its man page when the checker has one, the usage example that the man page checks, the
+# copyright (LICENSE), a Debian change log, the one lintian override that the program needs and,
+# when CORVANE_PAGE names it, the checker's page (corvane-check.html, made in the preset wasm;
+# scripts/release passes it).
 
 # Folders that the install makes, under any umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -18,6 +20,11 @@ set(corvane_package_files ${CMAKE_CURRENT_BINARY_DIR}/package)
 file(MAKE_DIRECTORY ${corvane_package_files})
 
 install(TARGETS corvane_check RUNTIME DESTINATION bin)
+# The compilers' names in .comment, which the program does not need (lintian); CPack strips the
+# symbols afterwards.
+install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/$<TARGET_FILE_NAME:corvane_check>\"
+  COMMAND_ERROR_IS_FATAL ANY)")
 
 # Debian's own form of a copyright file, from the licence, and a change log in Debian's format,
 # compressed without a name or time inside (gzip -n), as lintian asks.
@@ -52,6 +59,17 @@ set(CORVANE_PAGE "" CACHE FILEPATH "corvane-check.html, to install among the pac
 if(CORVANE_PAGE)
   install(FILES ${CORVANE_PAGE} DESTINATION ${corvane_doc})
 endif()
+install(FILES ${PROJECT_SOURCE_DIR}/examples/readme.txt DESTINATION ${corvane_doc}/examples)
+# lintian counts a binary as fortified only when it imports a checked variant of a function on its
+# list. The program is built fortified and imports __wmemcpy_chk, but that function is not on the
+# list, and its read, fread and poll calls are either proven safe at compile time (poll, on one
+# object on the stack) or write into a buffer whose size the callee cannot know (read and fread,
+# behind the ByteInput interface), so none of them has a checked call to import.
+file(WRITE ${corvane_package_files}/lintian-overrides
+     "# Built with _FORTIFY_SOURCE; no call on lintian's list has a checked form to use.\n"
+     "${corvane_package}: hardening-no-fortify-functions [usr/bin/corvane-check]\n")
+install(FILES ${corvane_package_files}/lintian-overrides DESTINATION share/lintian/overrides
+        RENAME ${corvane_package})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${corvane_package})

@@ -2,7 +2,8 @@
 """Makes every asset of a release in one folder, and one SHA256SUMS that lists them all.
 
   make_release.py --source DIR --version X.Y.Z --out DIR --exe PROGRAM.exe [--exe ...]
-                  [--page corvane-check.html] [--deb PACKAGE.deb] [--url-template URL]
+                  [--page corvane-check.html] [--deb PACKAGE.deb]
+                  [--url-template URL --homepage URL]
 
 Run by scripts/release. The assets:
 - corvane-X.Y.Z-win32.zip: one folder, corvane-X.Y.Z-win32, with the programs, their licence and
@@ -16,7 +17,8 @@ Run by scripts/release. The assets:
 - the Debian package given with --deb, as it is;
 - with --url-template (the download location of an asset, {version} and {file} standing for the
   version and the asset's file name), the winget manifests (Corvane.Corvane.yaml, .installer.yaml
-  and .locale.en-US.yaml) and Scoop's corvane.json; without it none, and one line says so;
+  and .locale.en-US.yaml) and Scoop's corvane.json, which also name the project's home page
+  (--homepage, which Scoop requires); without a template none, and one line says so;
 - SHA256SUMS, in sha256sum's format, for all of the above.
 
 Nothing is left half made: the assets of an earlier release in the folder are removed first, the
@@ -27,10 +29,14 @@ When CORVANE_SIGNING_KEY names a PKCS#12 file, every program is signed with ossl
 before it goes into the zip, and its signature is verified; the signed programs are also kept in
 the folder's signed/.
   CORVANE_SIGNING_KEY        the PKCS#12 file (certificate chain and private key)
-  CORVANE_SIGNING_PASSWORD   its password, handed to osslsigncode through a private file
-  CORVANE_TIMESTAMP_URL      an RFC 3161 time-stamp server, if any
+  CORVANE_SIGNING_PASSWORD   its password, if it has one, handed to osslsigncode through a
+                             private file
+  CORVANE_TIMESTAMP_URL      an RFC 3161 time-stamp server, if any; without one, one warning line
+                             says that the signatures end with the certificate
   CORVANE_SIGNING_CA         the certificates to verify against (default: the system's)
 Without a key nothing is signed, and one line says so.
+
+A file that cannot be read or written (a full disk) ends the release with one line that says which.
 """
 import argparse
 import glob
@@ -102,34 +108,49 @@ def sign(programs, folder):
     if not key:
         print("the programs are not signed: no code-signing key (CORVANE_SIGNING_KEY) given")
         return programs
-    password = os.path.join(folder, "password")
-    # The password goes through a file of the owner's alone, never through the command line,
-    # which every user of the machine can read.
-    descriptor = os.open(password, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
-    with os.fdopen(descriptor, "w") as f:
-        f.write(os.environ.get("CORVANE_SIGNING_PASSWORD", ""))
+    timestamp_url = os.environ.get("CORVANE_TIMESTAMP_URL")
+    if not timestamp_url:
+        print("make_release: warning: no time-stamp server (CORVANE_TIMESTAMP_URL): the "
+              "signatures stop being valid when the certificate expires", file=sys.stderr)
+    password = os.environ.get("CORVANE_SIGNING_PASSWORD")
+    password_file = os.path.join(folder, "password")
+    read_password = []
+    if password:
+        # The password goes through a file of the owner's alone, never through the command line,
+        # which every user of the machine can read.
+        descriptor = os.open(password_file, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
+        with os.fdopen(descriptor, "w") as f:
+            f.write(password)
+        read_password = ["-readpass", password_file]
     signed = []
     try:
         for program in programs:
             copy = os.path.join(folder, os.path.basename(program))
-            command = ["osslsigncode", "sign", "-pkcs12", key, "-readpass", password, "-h",
-                       "sha256", "-n", "Corvane", "-in", program, "-out", copy]
-            if os.environ.get("CORVANE_TIMESTAMP_URL"):
-                command += ["-ts", os.environ["CORVANE_TIMESTAMP_URL"]]
-            run(command)
+            command = ["osslsigncode", "sign", "-pkcs12", key] + read_password + [
+                "-h", "sha256", "-n", "Corvane", "-in", program, "-out", copy]
+            if timestamp_url:
+                command += ["-ts", timestamp_url]
+            result = subprocess.run(command, capture_output=True, text=True,
+                                    stdin=subprocess.DEVNULL)
+            if result.returncode != 0 and not password and "Failed to read key" in (
+                    result.stdout + result.stderr):
+                sys.exit("make_release: the code-signing key %s cannot be read without a "
+                         "password: set CORVANE_SIGNING_PASSWORD" % key)
+            check(command, result)
             verify = ["osslsigncode", "verify", "-in", copy]
             if os.environ.get("CORVANE_SIGNING_CA"):
                 verify += ["-CAfile", os.environ["CORVANE_SIGNING_CA"]]
-            run(verify)
+            check(verify, subprocess.run(verify, capture_output=True, text=True,
+                                         stdin=subprocess.DEVNULL))
             signed.append(copy)
     finally:
-        os.remove(password)
+        if read_password:
+            os.remove(password_file)
     print("the programs are signed and their signatures verified")
     return signed
 
 
-def run(command):
-    result = subprocess.run(command, capture_output=True, text=True)
+def check(command, result):
     if result.returncode != 0:
         sys.exit("make_release: %s failed:\n%s%s" % (" ".join(command[:2]), result.stdout,
                                                      result.stderr))
@@ -160,7 +181,7 @@ def yaml_text(value):
     return json.dumps(value)
 
 
-def winget_manifests(version, top, programs, url, sha256):
+def winget_manifests(version, top, programs, url, sha256, homepage):
     """{file name: text} of winget's three manifests: a zip with the programs as nested portable
     exes, each under its own command alias."""
     head = "PackageIdentifier: %s\nPackageVersion: %s\n" % (WINGET_ID, yaml_text(version))
@@ -175,18 +196,29 @@ def winget_manifests(version, top, programs, url, sha256):
         "    InstallerUrl: %s\n    InstallerSha256: %s\nManifestType: installer\n"
         % (yaml_text(url), sha256.upper()) + tail,
         WINGET_MANIFESTS[2]: head + "PackageLocale: en-US\nPublisher: %s\nPackageName: Corvane\n"
-        "License: %s\nShortDescription: %s\nManifestType: defaultLocale\n"
-        % (yaml_text(PUBLISHER), LICENCE, yaml_text(DESCRIPTION)) + tail,
+        "PackageUrl: %s\nLicense: %s\nShortDescription: %s\nManifestType: defaultLocale\n"
+        % (yaml_text(PUBLISHER), yaml_text(homepage), LICENCE, yaml_text(DESCRIPTION)) + tail,
     }
 
 
-def scoop_manifest(version, top, programs, url, sha256):
-    document = {"version": version, "description": DESCRIPTION, "license": LICENCE,
-                "url": url, "hash": sha256, "extract_dir": top, "bin": list(programs)}
+def scoop_manifest(version, top, programs, url, sha256, homepage):
+    document = {"version": version, "description": DESCRIPTION, "homepage": homepage,
+                "license": LICENCE, "url": url, "hash": sha256, "extract_dir": top,
+                "bin": list(programs)}
     return json.dumps(document, indent=4) + "\n"
 
 
 def main():
+    args = arguments()
+    try:
+        make_release(args)
+    except OSError as error:
+        where = " (%s)" % error.filename if error.filename else ""
+        sys.exit("make_release: the release in %s failed: %s%s" % (args.out,
+                                                                  error.strerror or error, where))
+
+
+def arguments():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--source", required=True)
     parser.add_argument("--version", required=True)
@@ -198,7 +230,17 @@ def main():
     parser.add_argument("--url-template",
                         help="where an asset will be downloaded from: {version} and {file} stand "
                              "for the version and the asset's file name")
+    parser.add_argument("--homepage",
+                        help="the project's home page, which the manifests name (with "
+                             "--url-template)")
     args = parser.parse_args()
+    if args.url_template and not args.homepage:
+        parser.error("the manifests name the project's home page, which Scoop requires: give "
+                     "--homepage URL with --url-template")
+    return args
+
+
+def make_release(args):
 
     os.makedirs(args.out, exist_ok=True)
     for old in release_assets(args.out):
@@ -235,8 +277,9 @@ def main():
         if args.url_template:
             sha256 = digest(os.path.join(made, zip_name(args.version)))
             url = args.url_template.format(version=args.version, file=zip_name(args.version))
-            manifests = winget_manifests(args.version, top, programs, url, sha256)
-            manifests[SCOOP_MANIFEST] = scoop_manifest(args.version, top, programs, url, sha256)
+            manifests = winget_manifests(args.version, top, programs, url, sha256, args.homepage)
+            manifests[SCOOP_MANIFEST] = scoop_manifest(args.version, top, programs, url, sha256,
+                                                       args.homepage)
             for name, text in manifests.items():
                 with open(os.path.join(made, name), "w", encoding="utf-8", newline="\n") as f:
                     f.write(text)

@@ -40,9 +40,6 @@ class JumpListBuilder final : public EntrySink {
   JumpListBuilder& operator=(const JumpListBuilder&) = delete;
   ~JumpListBuilder();
 
-  // Files a borrowed entry under the category; the collection takes a reference of its own.
-  void AddToCategory(std::wstring_view category, IShellLinkW* entry);
-
   void FileLink(LineNumber line, std::wstring_view category, const std::wstring& path,
                 const std::wstring& arguments, const std::wstring& title,
                 const FieldColumns& columns) override;
@@ -55,6 +52,9 @@ class JumpListBuilder final : public EntrySink {
   void Commit();
 
  private:
+  // Files a borrowed entry under the category; the collection takes a reference of its own.
+  void AddToCategory(std::wstring_view category, IShellLinkW* entry);
+
   ComPtr<ICustomDestinationList> destination_list_;
   bool list_begun_ = false;
   bool committed_ = false;

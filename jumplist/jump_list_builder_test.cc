@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "jumplist/entries.h"
 #include "platform/com_apartment.h"
 #include "standin/fault_plan.h"
 #include "tests/support/case_names.h"
@@ -22,15 +21,12 @@ using testing::StoredCategory;
 
 class JumpListBuilderTest : public testing::ShellFixture {
  protected:
+  // Through the sink's own calls, as the command loop files each line.
   void File(JumpListBuilder& builder, const std::wstring& category, const std::wstring& title) {
-    ComPtr<IShellLinkW> link;
-    ASSERT_GE(CreateLinkEntry(L"p", L"a", title, link), 0);
-    builder.AddToCategory(category, link.get());
+    builder.FileLink(1, category, L"p", L"a", title, {});
   }
   void FileSeparator(JumpListBuilder& builder, const std::wstring& category) {
-    ComPtr<IShellLinkW> separator;
-    ASSERT_GE(CreateSeparatorEntry(separator), 0);
-    builder.AddToCategory(category, separator.get());
+    builder.FileSeparator(1, category);
   }
 
   ComApartment apartment_;

@@ -1,8 +1,7 @@
 // The owner of one COM reference. It releases what it holds exactly once; there is deliberately no
 // operator& and no implicit conversion to the raw pointer, so every way in or out says what happens
-// to the reference: put() drops the old one for a call that returns a new one, attach() takes one
-// over, copy_from() adds one to a borrowed pointer, detach() hands it over, copy_to() hands out an
-// extra one.
+// to the reference: put() drops the old one for a call that returns a new one, copy_from() adds one
+// to a borrowed pointer, detach() hands it over.
 #pragma once
 
 #include <utility>
@@ -62,12 +61,6 @@ class ComPtr {
     if (Interface* old = std::exchange(pointer_, nullptr)) old->Release();
   }
 
-  // Takes over a reference that the caller owned.
-  void attach(Interface* owned) noexcept {
-    reset();
-    pointer_ = owned;
-  }
-
   // Holds a reference of its own to a borrowed pointer.
   void copy_from(Interface* borrowed) noexcept {
     if (borrowed) borrowed->AddRef();
@@ -77,12 +70,6 @@ class ComPtr {
 
   // Hands the reference over to the caller, who must release it.
   [[nodiscard]] Interface* detach() noexcept { return std::exchange(pointer_, nullptr); }
-
-  // Hands out a new reference of the caller's own and keeps this one.
-  void copy_to(Interface** out) const noexcept {
-    if (pointer_) pointer_->AddRef();
-    *out = pointer_;
-  }
 
  private:
   Interface* pointer_ = nullptr;

@@ -31,16 +31,19 @@ class Counted final : public IUnknown {
   ULONG references = 1;
 };
 
+// Fills the owner's slot as a call that returns a new reference does.
+void Receive(ComPtr<IUnknown>& owner, Counted& object) { *owner.put() = &object; }
+
 TEST(ComPtr, EachWayInOrOutKeepsTheCountRight) {
   Counted object;
   {
     ComPtr<IUnknown> owner;
-    owner.attach(&object);
+    Receive(owner, object);
     EXPECT_EQ(object.references, 1u);
     IUnknown* handed = owner.detach();
     EXPECT_EQ(handed, &object);
     EXPECT_FALSE(owner);
-    owner.attach(handed);
+    *owner.put() = handed;
   }
   EXPECT_EQ(object.references, 0u);
 
@@ -52,11 +55,6 @@ TEST(ComPtr, EachWayInOrOutKeepsTheCountRight) {
     // Copying from what it already holds must not release the object first.
     owner.copy_from(owner.get());
     EXPECT_EQ(object.references, 2u);
-    IUnknown* extra = nullptr;
-    owner.copy_to(&extra);
-    EXPECT_EQ(extra, &object);
-    EXPECT_EQ(object.references, 3u);
-    extra->Release();
     ComPtr<IUnknown> moved(std::move(owner));
     EXPECT_EQ(object.references, 2u);
     moved.put();
@@ -69,9 +67,9 @@ TEST(ComPtr, QueryToAsksForTheInterfaceOfItsTarget) {
   Counted object;
   {
     ComPtr<IUnknown> owner;
-    owner.attach(&object);
+    Receive(owner, object);
     ComPtr<IUnknown> queried;
-    queried.attach(&object);
+    Receive(queried, object);
     object.references = 2;
     // The reference it held goes first; the new one comes from QueryInterface.
     EXPECT_EQ(owner.query_to(queried), S_OK);
@@ -85,11 +83,9 @@ TEST(ComPtr, QueryToAsksForTheInterfaceOfItsTarget) {
   EXPECT_EQ(object.references, 0u);
 }
 
-TEST(ComPtr, AnEmptyOwnerCopiesOutNull) {
+TEST(ComPtr, AnEmptyOwnerStaysEmpty) {
   ComPtr<IUnknown> empty;
-  IUnknown* out = reinterpret_cast<IUnknown*>(0x1);
-  empty.copy_to(&out);
-  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(empty.detach(), nullptr);
   empty.copy_from(nullptr);
   EXPECT_FALSE(empty);
 }

@@ -1,13 +1,14 @@
 """A private 32-bit Wine prefix for the tests (tests/conftest.py) and the Wine benchmark
 (bench/wine_startup.py): booted once, with the null graphics driver, a desktop that stays up as
 Explorer does on Windows, and the shell stand-in registered in place of Wine's own Shell classes
-or not.
+or not. Closed, it leaves no process of the prefix behind.
 
   with wine_prefix.booted(keeper) as prefix: ...   keeper: a build's desktop-keeper.exe
 """
 import contextlib
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -25,6 +26,71 @@ WINE_ENV = {
 def windows_path(path):
     """A Linux path as Wine's Z: drive shows it."""
     return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def of_prefix(pid, prefix):
+    """Whether the process was started for the prefix: it has the prefix's WINEPREFIX in its
+    environment, which Wine hands on to everything it starts (the wineserver, its services and
+    devices among them)."""
+    try:
+        with open("/proc/%d/environ" % pid, "rb") as f:
+            return b"WINEPREFIX=" + os.fsencode(prefix) in f.read().split(b"\0")
+    except OSError:
+        return False  # gone meanwhile, or not ours to read
+
+
+def prefix_processes(prefix):
+    """The ids of the running processes started for the prefix."""
+    return [int(name) for name in os.listdir("/proc")
+            if name.isdigit() and int(name) != os.getpid() and of_prefix(int(name), prefix)]
+
+
+def end_processes(prefix, timeout=60):
+    """Stops the prefix's wineserver, waits for every process of the prefix to end and kills, by
+    its id, any that is left: a `wine` still starting when the wineserver is stopped starts one
+    anew, and what it starts can outlive the stopped one (a winedevice.exe was seen running long
+    after its prefix was gone)."""
+    quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    env = dict(os.environ, WINEPREFIX=prefix)
+    stop = ["wineserver", "-k"]
+    subprocess.run(stop, env=env, **quiet)
+    try:
+        # It waits for a wineserver that a late start brought up, too, whose clients the loop
+        # below ends.
+        subprocess.run(["wineserver", "-w"], env=env, timeout=5, **quiet)
+    except subprocess.TimeoutExpired:
+        pass
+    start = time.monotonic()
+    while True:
+        left = prefix_processes(prefix)
+        if not left:
+            return
+        waited = time.monotonic() - start
+        if waited > timeout:
+            raise RuntimeError("processes of the Wine prefix %s outlived it: %s" % (prefix, left))
+        if waited < 2:
+            # A wineserver that a late start brought up ends its clients as the first one did.
+            subprocess.run(stop, env=env, **quiet)
+        else:
+            for pid in left:
+                kill(pid, prefix)
+        time.sleep(0.1)
+
+
+def kill(pid, prefix):
+    """SIGKILL to the process if it is still the prefix's, through a descriptor of it, so that an
+    id that a new process took over meanwhile is not hit."""
+    try:
+        descriptor = os.pidfd_open(pid)
+    except ProcessLookupError:
+        return
+    try:
+        if of_prefix(pid, prefix):
+            signal.pidfd_send_signal(descriptor, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    finally:
+        os.close(descriptor)
 
 
 def run(command, stdin=b"", env=None, timeout=60, cwd=None):
@@ -49,7 +115,8 @@ class WinePrefix:
         saved = {name: os.environ.get(name) for name in
                  list(WINE_ENV) + ["WINEPREFIX", "DISPLAY", "WAYLAND_DISPLAY"]}
         self._saved = saved
-        os.environ.update(WINE_ENV, WINEPREFIX=os.path.join(folder, "prefix"))
+        self.prefix = os.path.join(folder, "prefix")
+        os.environ.update(WINE_ENV, WINEPREFIX=self.prefix)
         os.environ.pop("DISPLAY", None)
         os.environ.pop("WAYLAND_DISPLAY", None)
         quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -124,14 +191,15 @@ class WinePrefix:
         return "HKEY_CLASSES_ROOT\\CLSID\\%s\\InprocServer32" % clsid
 
     def close(self):
-        subprocess.run(["wineserver", "-k"], capture_output=True)
-        subprocess.run(["wineserver", "-w"], capture_output=True)
-        self.keeper.wait()
-        for name, value in self._saved.items():
-            if value is None:
-                os.environ.pop(name, None)
-            else:
-                os.environ[name] = value
+        try:
+            end_processes(self.prefix)
+            self.keeper.wait()
+        finally:
+            for name, value in self._saved.items():
+                if value is None:
+                    os.environ.pop(name, None)
+                else:
+                    os.environ[name] = value
 
 
 @contextlib.contextmanager
@@ -142,11 +210,13 @@ def booted(keeper):
     try:
         prefix = WinePrefix(folder, keeper)
     except BaseException:
-        subprocess.run(["wineserver", "-k"], capture_output=True)
+        end_processes(os.path.join(folder, "prefix"))
         shutil.rmtree(folder, ignore_errors=True)
         raise
     try:
         yield prefix
     finally:
-        prefix.close()
-        shutil.rmtree(folder, ignore_errors=True)
+        try:
+            prefix.close()
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)

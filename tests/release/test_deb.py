@@ -1,9 +1,12 @@
 """The Debian package of the Linux corvane-check that scripts/release made: what it holds, that
-its program is stripped and, unpacked, checks the usage example, that lintian reports no error,
-and that its bytes are fixed by SOURCE_DATE_EPOCH (or the last commit) whatever the umask."""
+its program is hardened and stripped and, unpacked, checks the usage example that it ships where
+the man page says, that lintian reports no error and no hardening tag, and that its bytes are fixed
+by SOURCE_DATE_EPOCH (or the last commit) whatever the umask."""
 import glob
+import gzip
 import io
 import os
+import re
 import subprocess
 import tarfile
 
@@ -13,6 +16,8 @@ from project import ROOT, project_version
 
 PROGRAM = "usr/bin/corvane-check"
 DOCS = "usr/share/doc/corvane-check/"
+EXAMPLE = DOCS + "examples/readme.txt"
+MAN_PAGE = "usr/share/man/man1/corvane-check.1.gz"
 
 
 @pytest.fixture(scope="module")
@@ -39,7 +44,8 @@ def man_pages():
 
 def test_the_package_holds_the_program_its_docs_and_man_pages(package):
     held = members(package)
-    expected = [PROGRAM, DOCS + "copyright", DOCS + "changelog.gz", DOCS + "corvane-check.html"]
+    expected = [PROGRAM, DOCS + "copyright", DOCS + "changelog.gz", DOCS + "corvane-check.html",
+                EXAMPLE]
     expected += ["usr/share/man/man1/%s.gz" % page for page in man_pages()]
     assert [name for name in expected if name not in held] == []
     assert held[PROGRAM].mode == 0o755
@@ -64,6 +70,53 @@ def test_lintian_reports_no_error(package):
     assert errors == [], checked.stdout + checked.stderr
 
 
+def lintian(*options):
+    return subprocess.run(["lintian", "--pedantic", "--display-info"] + list(options),
+                          capture_output=True, text=True)
+
+
+def test_lintian_reports_no_hardening_tag_and_no_unneeded_section(package):
+    checked = lintian(package)
+    assert checked.returncode == 0, checked.stdout + checked.stderr
+    reported = [line for line in checked.stdout.splitlines()
+                if "hardening-" in line or "binary-has-unneeded-section" in line]
+    assert reported == [], checked.stdout
+
+
+def test_the_one_lintian_override_is_the_fortify_heuristic(package):
+    """lintian finds no checked call of a function on its list (debian's lintian-overrides says
+    why); the test that follows shows that the program is fortified all the same."""
+    checked = lintian("--show-overrides", package)
+    overridden = {re.sub(r" \[.*", "", line.split(": ", 2)[2])
+                  for line in checked.stdout.splitlines() if line.startswith("O:")}
+    assert overridden == {"hardening-no-fortify-functions"}, checked.stdout
+
+
+def readelf(*arguments):
+    return subprocess.run(["readelf", "-W"] + list(arguments), capture_output=True, text=True,
+                          check=True).stdout
+
+
+def test_the_program_is_hardened_as_debian_builds_its_packages(unpacked):
+    program = str(unpacked / PROGRAM)
+    imports = readelf("--dyn-syms", program)
+    assert "__stack_chk_fail" in imports, "no stack protector"
+    assert re.search(r"\b__\w+_chk\b", imports.replace("__stack_chk_fail", "")), \
+        "no fortified call"
+    assert "GNU_RELRO" in readelf("--program-headers", program)
+    dynamic = readelf("--dynamic", program)
+    assert "BIND_NOW" in dynamic and re.search(r"FLAGS_1.*\bNOW\b.*\bPIE\b", dynamic), dynamic
+    assert ".comment" not in readelf("--section-headers", program)
+
+
+def test_the_man_pages_example_is_the_shipped_example(unpacked):
+    with gzip.open(str(unpacked / MAN_PAGE), "rt", encoding="utf-8") as f:
+        page = f.read()
+    assert "corvane-check /" + EXAMPLE + "\n" in page
+    with open(os.path.join(ROOT, "examples", "readme.txt"), "rb") as f:
+        assert (unpacked / EXAMPLE).read_bytes() == f.read()
+
+
 @pytest.fixture(scope="module")
 def unpacked(package, tmp_path_factory):
     folder = tmp_path_factory.mktemp("deb")
@@ -78,8 +131,7 @@ def test_the_program_is_stripped(unpacked):
 
 
 def test_the_unpacked_program_checks_the_usage_example(unpacked):
-    checked = subprocess.run([str(unpacked / PROGRAM), os.path.join(ROOT, "examples",
-                                                                    "readme.txt")],
+    checked = subprocess.run([str(unpacked / PROGRAM), str(unpacked / EXAMPLE)],
                              capture_output=True, text=True, timeout=60)
     assert (checked.returncode, checked.stderr) == (0, ""), checked.stdout + checked.stderr
     # The list, and the example's one warning: its separator in a custom category.

@@ -1,6 +1,7 @@
 """The release's assets that scripts/release makes: the zip's entries, their line ends, times and
-attributes; SHA256SUMS over every asset; the winget and Scoop manifests against the zip; and a
-failed release that leaves no asset behind.
+attributes; SHA256SUMS over every asset; the winget and Scoop manifests against the zip and against
+their package managers' published schemas (schemas/); and a failed release that leaves no asset
+behind.
 
 The release checked is the one of --release, made of the programs of --zip-build; the other tests
 run cmake/make_release.py on those programs into folders of their own.
@@ -14,6 +15,7 @@ import sys
 import time
 import zipfile
 
+import jsonschema
 import pytest
 import yaml
 
@@ -36,6 +38,7 @@ PAGE = "corvane-check.html"
 TOP = release_top()
 ZIP = TOP + ".zip"
 URL_TEMPLATE = "https://downloads.example.org/corvane/{version}/{file}"
+HOMEPAGE = "https://corvane.example.org/"
 MANIFESTS = ["Corvane.Corvane.yaml", "Corvane.Corvane.installer.yaml",
              "Corvane.Corvane.locale.en-US.yaml", "corvane.json"]
 NO_KEY_LINE = "the programs are not signed: no code-signing key (CORVANE_SIGNING_KEY) given"
@@ -51,8 +54,9 @@ def sha256(path):
     return hashlib.sha256(read(path)).hexdigest()
 
 
-def make_release(zip_build, out, env=None, url_template=None, deb=None):
-    """Runs the release of zip_build's programs into out; returns the finished process."""
+def make_release(zip_build, out, env=None, url_template=None, deb=None, **options):
+    """Runs the release of zip_build's programs into out; returns the finished process. The options
+    go to subprocess.run."""
     command = [sys.executable, MAKE_RELEASE, "--source", ROOT, "--version", project_version(),
                "--out", str(out)]
     for program in SHIPPED_PROGRAMS:
@@ -60,10 +64,10 @@ def make_release(zip_build, out, env=None, url_template=None, deb=None):
     if deb:
         command += ["--deb", str(deb)]
     if url_template:
-        command += ["--url-template", url_template]
+        command += ["--url-template", url_template, "--homepage", HOMEPAGE]
     if env is None:
         env = {k: v for k, v in os.environ.items() if not k.startswith("CORVANE_SIGNING")}
-    return subprocess.run(command, env=env, capture_output=True, text=True)
+    return subprocess.run(command, env=env, capture_output=True, text=True, **options)
 
 
 def a_package(folder):
@@ -235,6 +239,52 @@ def test_the_scoop_manifest_names_the_zip_its_hash_version_and_programs(with_man
     paths = {manifest["extract_dir"] + "/" + program for program in manifest["bin"]}
     assert paths <= zip_names(with_manifests), "paths that the zip lacks"
     assert manifest["license"] == "MIT"
+
+
+# (manifest, its schemas under schemas/: the version that it declares, and the latest published)
+SCHEMAS = [
+    ("Corvane.Corvane.yaml", ["manifest.version.1.6.0.json", "manifest.version.latest.json"]),
+    ("Corvane.Corvane.installer.yaml",
+     ["manifest.installer.1.6.0.json", "manifest.installer.latest.json"]),
+    ("Corvane.Corvane.locale.en-US.yaml",
+     ["manifest.defaultLocale.1.6.0.json", "manifest.defaultLocale.latest.json"]),
+    ("corvane.json", ["scoop.schema.json"]),
+]
+
+
+def schema_problems(document, schema_name):
+    """What the published schema finds wrong with the document, one line each."""
+    with open(os.path.join(ROOT, "tests", "release", "schemas", schema_name),
+              encoding="utf-8") as f:
+        schema = json.load(f)
+    validator = jsonschema.Draft7Validator(schema,
+                                           format_checker=jsonschema.Draft7Validator.FORMAT_CHECKER)
+    return ["%s: %s" % ("/".join(map(str, error.absolute_path)), error.message)
+            for error in validator.iter_errors(document)]
+
+
+@pytest.mark.parametrize("name,schema_name",
+                         [(name, schema) for name, schemas in SCHEMAS for schema in schemas])
+def test_each_manifest_passes_its_package_managers_published_schema(with_manifests, name,
+                                                                    schema_name):
+    assert schema_problems(load(with_manifests, name), schema_name) == []
+
+
+def test_both_manifests_name_the_home_page(with_manifests):
+    locale = load(with_manifests, "Corvane.Corvane.locale.en-US.yaml")
+    assert (locale["PackageUrl"], load(with_manifests, "corvane.json")["homepage"]) == (
+        HOMEPAGE, HOMEPAGE)
+
+
+def test_a_url_template_without_a_home_page_is_refused_before_anything_is_removed(zip_build,
+                                                                                tmp_path):
+    assert make_release(zip_build, tmp_path).returncode == 0
+    command = [sys.executable, MAKE_RELEASE, "--source", ROOT, "--version", project_version(),
+               "--out", str(tmp_path), "--url-template", URL_TEMPLATE]
+    command += ["--exe=" + os.path.join(zip_build, program) for program in SHIPPED_PROGRAMS]
+    refused = subprocess.run(command, capture_output=True, text=True)
+    assert refused.returncode == 2 and "--homepage URL" in refused.stderr, refused.stderr
+    assert assets(tmp_path) == sorted([ZIP, "SHA256SUMS"])
 
 
 def test_a_release_without_a_url_template_removes_an_earlier_releases_manifests(zip_build,

@@ -1,17 +1,18 @@
 """The release's signing path, with throwaway self-signed certificates made in a temporary folder:
 the signed programs verify against their certificate and no other, and with the signature removed
-have the bytes of the unsigned build but for the PE CheckSum field (lld leaves it 0, osslsigncode
-fills it in), which the comparison zeroes. A signing that fails (a wrong password, a certificate
-that the given CA did not issue) leaves no asset, even where an earlier release made them, and the
-password never reaches osslsigncode's command line.
+have the bytes of the unsigned build. A key without a password signs too; without a time-stamp
+server one warning line says so. A signing that fails (a wrong password, a missing one, a
+certificate that the given CA did not issue) leaves no asset, even where an earlier release made
+them, and the password never reaches osslsigncode's command line. A write that fails (a full disk)
+ends the release in one line.
 
 Leaves the signed corvane.exe as corvane-signed.exe in the build of --zip-build, beside the build's
 helpers, for scripts/test-windows to run the end-to-end table on it under Wine.
 """
 import os
+import resource
 import shutil
 import stat
-import struct
 import subprocess
 import zipfile
 
@@ -23,20 +24,22 @@ from test_release import TOP, URL_TEMPLATE, ZIP, a_package, assets, make_release
 SIGNED_COPY = "corvane-signed.exe"
 PASSWORD = "throwaway-Pa55word"
 SIGNED_LINE = "the programs are signed and their signatures verified"
+NO_TIMESTAMP_LINE = ("make_release: warning: no time-stamp server (CORVANE_TIMESTAMP_URL): the "
+                     "signatures stop being valid when the certificate expires")
 
 
 def run(*command, **options):
     return subprocess.run(list(command), capture_output=True, text=True, **options)
 
 
-def make_certificate(folder, name):
+def make_certificate(folder, name, password=PASSWORD):
     key, cert, bundle = (os.path.join(folder, name + suffix) for suffix in (".key", ".pem", ".p12"))
     made = run("openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
                "-out", cert, "-days", "2", "-subj", "/CN=Corvane throwaway %s" % name,
                "-addext", "extendedKeyUsage=codeSigning")
     assert made.returncode == 0, made.stderr
     made = run("openssl", "pkcs12", "-export", "-inkey", key, "-in", cert, "-out", bundle,
-               "-passout", "pass:" + PASSWORD)
+               "-passout", "pass:" + password)
     assert made.returncode == 0, made.stderr
     return cert, bundle
 
@@ -46,7 +49,9 @@ def certificates(tmp_path_factory):
     folder = tmp_path_factory.mktemp("certificates")
     cert, bundle = make_certificate(str(folder), "signer")
     other_cert, _ = make_certificate(str(folder), "other")
-    return dict(cert=cert, bundle=bundle, other_cert=other_cert)
+    open_cert, open_bundle = make_certificate(str(folder), "without-password", password="")
+    return dict(cert=cert, bundle=bundle, other_cert=other_cert, open_cert=open_cert,
+                open_bundle=open_bundle)
 
 
 def signing_env(certificates, **changes):
@@ -64,7 +69,7 @@ def signed(zip_build, certificates, tmp_path_factory):
     assert made.returncode == 0, made.stdout + made.stderr
     shutil.copyfile(os.path.join(str(out), "signed", "corvane.exe"),
                     os.path.join(zip_build, SIGNED_COPY))
-    return dict(folder=str(out), output=made.stdout)
+    return dict(folder=str(out), output=made.stdout, errors=made.stderr)
 
 
 def signed_program(signed, program):
@@ -73,6 +78,26 @@ def signed_program(signed, program):
 
 def test_the_release_says_that_it_signed_and_verified(signed):
     assert SIGNED_LINE in signed["output"].splitlines()
+
+
+def test_without_a_time_stamp_server_one_line_warns_that_the_signatures_end(signed):
+    assert signed["errors"].splitlines() == [NO_TIMESTAMP_LINE]
+
+
+@pytest.mark.parametrize("password", [None, ""], ids=["no password variable", "an empty one"])
+def test_a_key_without_a_password_signs(zip_build, certificates, tmp_path, password):
+    env = signing_env(certificates, CORVANE_SIGNING_KEY=certificates["open_bundle"],
+                      CORVANE_SIGNING_CA=certificates["open_cert"])
+    env.pop("CORVANE_SIGNING_PASSWORD")
+    if password is not None:
+        env["CORVANE_SIGNING_PASSWORD"] = password
+    made = make_release(zip_build, tmp_path, env)
+    assert made.returncode == 0, made.stdout + made.stderr
+    assert SIGNED_LINE in made.stdout.splitlines()
+    for program in SHIPPED_PROGRAMS:
+        verified = run("osslsigncode", "verify", "-CAfile", certificates["open_cert"], "-in",
+                       os.path.join(str(tmp_path), "signed", program))
+        assert verified.returncode == 0, verified.stdout + verified.stderr
 
 
 @pytest.mark.parametrize("program", list(SHIPPED_PROGRAMS))
@@ -93,12 +118,6 @@ def test_the_signed_program_verifies_against_its_certificate_and_no_other(signed
     assert other.returncode != 0
 
 
-def checksum_zeroed(data):
-    """The image with its PE CheckSum field set to 0."""
-    field = struct.unpack_from("<I", data, 0x3C)[0] + 24 + 64
-    return data[:field] + b"\0\0\0\0" + data[field + 4:]
-
-
 @pytest.mark.parametrize("program", list(SHIPPED_PROGRAMS))
 def test_without_its_signature_the_program_has_the_unsigned_builds_bytes(signed, zip_build,
                                                                         tmp_path, program):
@@ -110,7 +129,7 @@ def test_without_its_signature_the_program_has_the_unsigned_builds_bytes(signed,
         stripped, built = f.read(), g.read()
     with open(signed_program(signed, program), "rb") as f:
         assert f.read() != built, "the signed program is the unsigned one"
-    assert checksum_zeroed(stripped) == checksum_zeroed(built)
+    assert stripped == built
 
 
 @pytest.fixture
@@ -126,15 +145,37 @@ def earlier_release(zip_build, tmp_path):
 @pytest.mark.parametrize("change", [
     pytest.param(dict(CORVANE_SIGNING_PASSWORD="wrong"), id="a wrong password"),
     pytest.param("other CA", id="a certificate that the given CA did not issue"),
+    pytest.param(dict(CORVANE_SIGNING_PASSWORD=None), id="no password for a key that has one"),
 ])
 def test_a_failed_signing_leaves_no_asset_even_where_an_earlier_release_made_them(
         zip_build, certificates, earlier_release, change):
     if change == "other CA":
         change = dict(CORVANE_SIGNING_CA=certificates["other_cert"])
-    made = make_release(zip_build, earlier_release, signing_env(certificates, **change),
-                        url_template=URL_TEMPLATE, deb=a_package(earlier_release.parent))
+    env = {name: value for name, value in signing_env(certificates, **change).items()
+           if value is not None}
+    made = make_release(zip_build, earlier_release, env, url_template=URL_TEMPLATE,
+                        deb=a_package(earlier_release.parent))
     assert made.returncode != 0, made.stdout
-    assert "failed" in made.stderr
+    if "CORVANE_SIGNING_PASSWORD" in env:
+        assert "failed" in made.stderr
+    else:
+        assert made.stderr.splitlines()[-1] == (
+            "make_release: the code-signing key %s cannot be read without a password: set "
+            "CORVANE_SIGNING_PASSWORD" % certificates["bundle"])
+    assert os.listdir(earlier_release) == []
+
+
+def test_a_write_that_fails_ends_the_release_in_one_line_and_leaves_no_asset(zip_build,
+                                                                             earlier_release):
+    """A limit on the size of a file that the release writes fails its writes as a full disk
+    does (Python ignores SIGXFSZ, so the write fails with EFBIG)."""
+    def limit_file_size():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (16384, 16384))
+    made = make_release(zip_build, earlier_release, url_template=URL_TEMPLATE,
+                        deb=a_package(earlier_release.parent), preexec_fn=limit_file_size)
+    assert made.returncode == 1
+    (line,) = made.stderr.splitlines()
+    assert line == "make_release: the release in %s failed: File too large" % earlier_release
     assert os.listdir(earlier_release) == []
 
 

@@ -1,16 +1,20 @@
 """The release as a Windows user gets it: two clean clones give the same bytes for the binaries
 and every asset of the release, and the zip that scripts/release made, unpacked, runs its
 corvane.exe on the example under Wine, directly and in the forms of calling it that
-docs/windows.md gives for cmd, and its corvane-delete.exe removes that list again. What the zip
-holds is checked in tests/release/test_release.py."""
+docs/windows.md gives for cmd, and its corvane-delete.exe removes that list again; the guide's
+cmd line that checks the zip against SHA256SUMS says whether it matches. What the zip holds is
+checked in tests/release/test_release.py."""
+import hashlib
 import json
 import os
+import shutil
+import subprocess
 import zipfile
 
 import pytest
 
 from e2e.cases import EXAMPLE_LIST
-from project import LIST_FILE_NAME, project_version, release_top
+from project import LIST_FILE_NAME, ROOT, project_version, release_top
 
 # In the build folder of each clone.
 SAME_BYTES = ["windows/corvane.exe", "windows/corvane-check.exe", "windows/corvane-delete.exe",
@@ -90,3 +94,56 @@ def test_the_unpacked_corvane_delete_removes_the_list_that_corvane_set(unpacked,
     result = wine.run("corvane-delete.exe", [APP_ID], b"", env, cwd=folder)
     assert (result.returncode, result.stdout, result.stderr) == (0, b"", b"")
     assert os.listdir(store) == []
+
+
+def guide_line(start):
+    """The guide's command line, in its section on checking the download, that starts so, for this
+    version."""
+    with open(os.path.join(ROOT, "docs", "windows.md"), encoding="utf-8") as f:
+        section = f.read().split("\n## Checking the download\n", 1)[1].split("\n## ", 1)[0]
+    (line,) = [line[4:] for line in section.splitlines() if line.startswith("    " + start)]
+    return line.replace("VERSION", project_version())
+
+
+def certutil_batch(hash_text, layout):
+    """A stand-in for certutil that prints the hash it is given as certutil -hashfile FILE SHA256
+    does: on Windows 10 and later in one word, on Windows 7 with a blank between the bytes."""
+    if layout == "Windows 7":
+        head, hashed = "SHA256 hash of file %2:", " ".join(
+            hash_text[i:i + 2] for i in range(0, len(hash_text), 2))
+    else:
+        head, hashed = "SHA256 hash of %2:", hash_text
+    return ("@echo off\r\necho %s\r\necho %s\r\n"
+            "echo CertUtil: -hashfile command completed successfully.\r\n" % (head, hashed))
+
+
+@pytest.mark.parametrize("layout", ["Windows 10", "Windows 7"])
+@pytest.mark.parametrize("true_hash", [True, False], ids=["the zip's hash", "a wrong hash"])
+def test_the_guides_cmd_line_says_whether_the_zip_matches_its_sums_line(wine, release, tmp_path,
+                                                                        layout, true_hash):
+    """The line, typed at Wine's cmd (its standard input a file, as Wine's cmd reads a pipe
+    otherwise) in a folder with the zip and SHA256SUMS, after a folder with a stand-in certutil
+    (Wine's own prints no hash) is put first on the PATH."""
+    zip_name = release_top() + ".zip"
+    folder = tmp_path / "download"
+    folder.mkdir()
+    for name in (zip_name, "SHA256SUMS"):
+        shutil.copyfile(os.path.join(release, name), folder / name)
+    digest = hashlib.sha256((folder / zip_name).read_bytes()).hexdigest()
+    if not true_hash:
+        digest = digest[:-1] + ("0" if digest[-1] != "0" else "1")
+    tools = tmp_path / "tools"
+    tools.mkdir()
+    (tools / "certutil.bat").write_bytes(certutil_batch(digest, layout).encode("ascii"))
+    typed = tmp_path / "typed.txt"
+    typed.write_bytes(("set PATH=%s;%%PATH%%\r\n%s\r\nexit\r\n"
+                       % (wine.path(tools), guide_line("cmd "))).encode("ascii"))
+    with open(typed, "rb") as stdin:
+        result = subprocess.run(["wine", "cmd"], stdin=stdin, capture_output=True, cwd=folder,
+                                timeout=120)
+    prompt = wine.path(folder) + ">"
+    answers = [line.replace(prompt, "") for line in
+               result.stdout.decode("ascii", "replace").replace("\r", "").splitlines()]
+    verdict = "matches" if true_hash else "DOES NOT MATCH"
+    assert [line for line in answers if "SHA256SUMS" in line] == [
+        "%s %s SHA256SUMS" % (zip_name, verdict)], result.stdout
