@@ -59,6 +59,8 @@ class ListCheck {
     const ReadList read = ReadListThroughCommandLoop(*input, options_.slots);
     if (read.end == CommandLoopEnd::kReadFailed) return Unreadable(shown_name, "cannot read {}");
     if (read.end == CommandLoopEnd::kOutOfMemory) {
+      // The allocator's ENOMEM would only say the same again.
+      errno = 0;
       return Unreadable(shown_name, "{} is too large to hold in memory");
     }
     const std::vector<Problem> problems = FindProblems(read, options_, removed_);

@@ -57,16 +57,18 @@
   async function check() {
     await loadModule();
     let json = null;
+    let report = null;
     let text = null;
     try {
       json = run('json');
-      if (json.report.length) text = run('text');
+      report = readReport(json);
+      if (report) text = run('text');
     } catch (error) {
       showStopped(error);
       return;
     }
     last = json;
-    show(json, text);
+    show(json, report, text);
     // For the benchmark: the time from navigation to each result shown.
     performance.mark('corvane-check-shown');
     document.body.dataset.checks = String(++checks);
@@ -80,18 +82,23 @@
     document.body.dataset.checks = String(++checks);
   }
 
-  function show(json, text) {
+  // The one list's report in the JSON answer, or null when there is none or the list could not be
+  // read (an entry that gives only its error, such as memory running out).
+  function readReport(json) {
+    if (!json.report.length) return null;
+    const report = JSON.parse(decoder.decode(json.report)).files[0];
+    return report.error === undefined ? report : null;
+  }
+
+  function show(json, report, text) {
     const errors = decoder.decode(json.errors).trim();
     setPicture(json.picture);
     $('problems').replaceChildren();
-    if (!json.report.length) {
+    if (!report) {
       $('summary').textContent = errors + ' (exit status ' + json.status + ')';
       $('committed').textContent = '';
       return;
     }
-    const document_ = JSON.parse(decoder.decode(json.report));
-    // One file's report, in either shape of the JSON report.
-    const report = document_.files ? document_.files[0] : document_;
     for (const problem of report.problems) $('problems').append(problemItem(problem));
     const textReport = decoder.decode(text.report);
     const lines = textReport.trimEnd().split('\n');

@@ -13,6 +13,7 @@ import json
 import os
 import random
 import re
+import resource
 import shutil
 import subprocess
 import sys
@@ -349,3 +350,25 @@ def test_removed_links(host, build, store):
     assert problems == [("removed-by-user", 1)]
     assert status == 1
     assert store.list() is None, "asking for the removed links must not commit a list"
+
+
+def test_a_list_too_large_for_memory(host, build, tmp_path, request):
+    """Memory running out while the list is read is an answer, in one line and in the JSON report:
+    one line of NULs (a sparse file) that a 512 MiB address space cannot hold as wide characters."""
+    if host.name != "native":
+        pytest.skip("the Windows checker, built without exceptions, ends in its allocator with "
+                    "its own line; an address limit for a Wine process is not set from here")
+    if request.config.getoption("no_address_limit"):
+        pytest.skip("--no-address-limit: AddressSanitizer's shadow memory cannot fit under one")
+    huge = tmp_path / "huge.txt"
+    with open(huge, "wb") as f:
+        f.truncate(300 << 20)
+
+    def limited_address_space():
+        resource.setrlimit(resource.RLIMIT_AS, (512 << 20, resource.RLIM_INFINITY))
+
+    status, out, err = checker(host, build, ["--format", "json", str(huge)],
+                               preexec_fn=limited_address_space)
+    reason = "%s is too large to hold in memory" % huge
+    assert (status, err) == (2, ("corvane-check: %s\n" % reason).encode())
+    assert json.loads(out)["files"] == [{"file": str(huge), "error": reason}]
