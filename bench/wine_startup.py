@@ -73,6 +73,30 @@ def shell_quote(path):
     return "'" + path.replace("'", "'\\''") + "'"
 
 
+def take_turns(pairs, rounds, runs):
+    """Times each build's (program, floor) command lines in turns, `runs` of each per round, every
+    other round in the reverse order so that no command always follows the same one. Returns every
+    time of each line, and each build's ratios of the k-th run of its program over the k-th of its
+    floor in one round."""
+    lines = [line for pair in pairs.values() for line in pair]
+    times = {line: [] for line in lines}
+    ratios = {build: [] for build in pairs}
+    for round_ in range(rounds):
+        order = lines if round_ % 2 == 0 else lines[::-1]
+        taken = hyperfine(order, runs)
+        for line in lines:
+            times[line] += taken[line]
+        for build, (program, floor) in pairs.items():
+            ratios[build] += [p / f for p, f in zip(taken[program], taken[floor])]
+    return times, ratios
+
+
+def print_table(rows):
+    widths = [max(len(row[i]) for row in rows) for i in range(len(rows[0]))]
+    for row in rows:
+        print("  " + "  ".join(cell.ljust(w) for cell, w in zip(row, widths)).rstrip())
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--rounds", type=int, default=10)
@@ -97,17 +121,7 @@ def measure(args):
         exe, floor = commands(os.path.abspath(build))
         pairs[build] = ("wine %s %s < %s" % (shell_quote(exe), APP_ID, shell_quote(EXAMPLE)),
                         "wine %s %s < %s" % (shell_quote(floor), APP_ID, shell_quote(EXAMPLE)))
-    lines = [line for pair in pairs.values() for line in pair]
-    times = {line: [] for line in lines}
-    ratios = {build: [] for build in pairs}
-    for round_ in range(args.rounds):
-        # Every other round in the reverse order, so that no command always follows the same one.
-        order = lines if round_ % 2 == 0 else lines[::-1]
-        taken = hyperfine(order, args.runs)
-        for line in lines:
-            times[line] += taken[line]
-        for build, (tool, floor) in pairs.items():
-            ratios[build] += [t / f for t, f in zip(taken[tool], taken[floor])]
+    times, ratios = take_turns(pairs, args.rounds, args.runs)
 
     print("Small run under Wine: the usage example against a program that makes the same Shell "
           "calls")
@@ -129,9 +143,7 @@ def measure(args):
                      "%d" % os.path.getsize(exe), "%d" % os.path.getsize(floor_exe),
                      ", ".join(extra) + (" (crypto: %s)" % ", ".join(sorted(crypto))
                                          if crypto else "")])
-    widths = [max(len(row[i]) for row in rows) for i in range(len(rows[0]))]
-    for row in rows:
-        print("  " + "  ".join(cell.ljust(w) for cell, w in zip(row, widths)).rstrip())
+    print_table(rows)
 
 
 def measure_delete(args):
@@ -151,16 +163,7 @@ def measure_delete(args):
         # Both end with status 1 there, which hyperfine would take for a failed command.
         pairs[build] = ["wine %s %s 2>/dev/null || true" % (shell_quote(p), APP_ID)
                         for p in programs]
-    lines = [line for pair in pairs.values() for line in pair]
-    times = {line: [] for line in lines}
-    ratios = {build: [] for build in pairs}
-    for round_ in range(args.rounds):
-        order = lines if round_ % 2 == 0 else lines[::-1]
-        taken = hyperfine(order, args.runs)
-        for line in lines:
-            times[line] += taken[line]
-        for build, (program, floor) in pairs.items():
-            ratios[build] += [p / f for p, f in zip(taken[program], taken[floor])]
+    times, ratios = take_turns(pairs, args.rounds, args.runs)
     print()
     print("corvane-delete under Wine against a program that makes the same COM calls")
     print("  median of %d runs each, in %d interleaved rounds" % (args.rounds * args.runs,
@@ -177,9 +180,7 @@ def measure_delete(args):
                      "%.3fx (IQR %.3f-%.3fx, %d pairs)" % (ratio, q1, q3, len(ratios[build])),
                      "met" if ratio <= GOAL else "NOT MET", "%d" % size,
                      "met" if size <= size_goal else "NOT MET"])
-    widths = [max(len(row[i]) for row in rows) for i in range(len(rows[0]))]
-    for row in rows:
-        print("  " + "  ".join(cell.ljust(w) for cell, w in zip(row, widths)).rstrip())
+    print_table(rows)
 
 
 if __name__ == "__main__":
