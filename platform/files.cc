@@ -54,7 +54,8 @@ bool ReplaceWholeFile(const std::wstring& name, std::string_view bytes) {
     digits[1] = static_cast<wchar_t>(L'0' + number % 10);
     const NewFileResult result = WriteNewFile(temporary, bytes);
     if (result == NewFileResult::kNameTaken) continue;
-    if (result == NewFileResult::kWritten && RenameOver(temporary, name)) return true;
+    if (result != NewFileResult::kWritten) return false;
+    if (RenameOver(temporary, name)) return true;
     RemoveNamedFile(temporary);
     return false;
   }

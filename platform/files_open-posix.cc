@@ -16,14 +16,20 @@ std::FILE* OpenFile(const std::wstring& name, bool for_writing) {
 NewFileResult WriteNewFile(const std::wstring& name, std::string_view bytes) {
   const int file =
       ::open(Utf8FromWide(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (file < 0) return errno == EEXIST ? NewFileResult::kNameTaken : NewFileResult::kFailed;
+  if (file < 0) {
+    return errno == EEXIST   ? NewFileResult::kNameTaken
+           : errno == ENOENT ? NewFileResult::kNoFolder
+                             : NewFileResult::kFailed;
+  }
   bool written = true;
   while (written && !bytes.empty()) {
     const ssize_t count = ::write(file, bytes.data(), bytes.size());
     written = count > 0 || (count < 0 && errno == EINTR);
     if (count > 0) bytes.remove_prefix(static_cast<std::size_t>(count));
   }
-  return ::close(file) == 0 && written ? NewFileResult::kWritten : NewFileResult::kFailed;
+  if (::close(file) == 0 && written) return NewFileResult::kWritten;
+  RemoveNamedFile(name);
+  return NewFileResult::kFailed;
 }
 
 bool RenameOver(const std::wstring& from, const std::wstring& to) {

@@ -15,6 +15,7 @@ NewFileResult WriteNewFile(const std::wstring& name, std::string_view bytes) {
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? NewFileResult::kNameTaken
+           : error == ERROR_PATH_NOT_FOUND                             ? NewFileResult::kNoFolder
                                                                        : NewFileResult::kFailed;
   }
   bool written = true;
@@ -24,7 +25,9 @@ NewFileResult WriteNewFile(const std::wstring& name, std::string_view bytes) {
     written = WriteFile(file, bytes.data(), chunk, &count, nullptr) && count != 0;
     bytes.remove_prefix(count);
   }
-  return CloseHandle(file) && written ? NewFileResult::kWritten : NewFileResult::kFailed;
+  if (CloseHandle(file) && written) return NewFileResult::kWritten;
+  RemoveNamedFile(name);
+  return NewFileResult::kFailed;
 }
 
 bool RenameOver(const std::wstring& from, const std::wstring& to) {

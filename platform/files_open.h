@@ -10,10 +10,10 @@ namespace corvane {
 
 std::FILE* OpenFile(const std::wstring& name, bool for_writing);
 
-enum class NewFileResult { kWritten, kNameTaken, kFailed };
+enum class NewFileResult { kWritten, kNameTaken, kNoFolder, kFailed };
 
-// Creates the file, which must not exist yet, and writes `bytes` to it. A file it made and could
-// not write whole is left for the caller to remove.
+// Creates the file, which must not exist yet, and writes `bytes` to it; never opens one that
+// exists. A file it made and could not write whole is removed again.
 NewFileResult WriteNewFile(const std::wstring& name, std::string_view bytes);
 
 // Puts the file `from` in place of `to`, which may exist.

@@ -24,16 +24,6 @@ std::string AbsoluteEnvironmentPath(const char* name) {
   return value && *value == '/' ? value : "";
 }
 
-bool WriteAll(int file, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(file, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string FolderFromEnvironment() {
@@ -63,25 +53,6 @@ std::uint64_t RandomBits() {
   }
   return bits;
 }
-
-NewFile WriteNewFile(const std::string& path, std::string_view bytes) {
-  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (file < 0) {
-    return errno == EEXIST   ? NewFile::kNameTaken
-           : errno == ENOENT ? NewFile::kNoFolder
-                             : NewFile::kFailed;
-  }
-  const bool written = WriteAll(file, bytes);
-  if (::close(file) == 0 && written) return NewFile::kWritten;
-  ::unlink(path.c_str());
-  return NewFile::kFailed;
-}
-
-bool MoveIntoPlace(const std::string& from, const std::string& to) {
-  return std::rename(from.c_str(), to.c_str()) == 0;
-}
-
-void RemoveFile(const std::string& path) { ::unlink(path.c_str()); }
 
 void MakeFolders(const std::string& folder) {
   for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {

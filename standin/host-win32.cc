@@ -52,34 +52,6 @@ std::uint64_t RandomBits() {
   return static_cast<std::uint64_t>(high) << 32 | low;
 }
 
-NewFile WriteNewFile(const std::string& path, std::string_view bytes) {
-  const std::wstring name = Wide(path);
-  const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? NewFile::kNameTaken
-           : error == ERROR_PATH_NOT_FOUND                             ? NewFile::kNoFolder
-                                                                       : NewFile::kFailed;
-  }
-  bool written = true;
-  while (written && !bytes.empty()) {
-    const DWORD chunk = bytes.size() > 0x40000000u ? 0x40000000u : static_cast<DWORD>(bytes.size());
-    DWORD count = 0;
-    written = WriteFile(file, bytes.data(), chunk, &count, nullptr) && count != 0;
-    bytes.remove_prefix(count);
-  }
-  if (CloseHandle(file) && written) return NewFile::kWritten;
-  DeleteFileW(name.c_str());
-  return NewFile::kFailed;
-}
-
-bool MoveIntoPlace(const std::string& from, const std::string& to) {
-  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING);
-}
-
-void RemoveFile(const std::string& path) { DeleteFileW(Wide(path).c_str()); }
-
 void MakeFolders(const std::string& folder) {
   // Each prefix that ends before a separator, then the whole; a drive ("C:") fails harmlessly.
   for (std::size_t end = 1; end <= folder.size(); ++end) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/files_open.h"
 #include "platform/unicode.h"
 #include "standin/fault_plan.h"
 #include "standin/objects.h"
@@ -170,25 +171,27 @@ bool FileStore::Replace(const StoredList& list) {
   TemporaryNameParts parts = fixed ? *fixed : TemporaryNameParts{ProcessId(), RandomBits()};
   constexpr int kNames = 32;
   bool folder_made = false;
+  const std::wstring wide_target = WideFromUtf8(target);
   for (int attempt = 0; attempt < kNames; ++attempt) {
-    const std::string temporary = TemporaryFileName(target, parts);
+    const std::wstring temporary = WideFromUtf8(TemporaryFileName(target, parts));
     switch (WriteNewFile(temporary, document)) {
-      case NewFile::kWritten:
-        if (SUCCEEDED(PlannedResult(Operation::StoreReplace)) && MoveIntoPlace(temporary, target)) {
+      case NewFileResult::kWritten:
+        if (SUCCEEDED(PlannedResult(Operation::StoreReplace)) &&
+            RenameOver(temporary, wide_target)) {
           return true;
         }
-        RemoveFile(temporary);
+        RemoveNamedFile(temporary);
         return false;
-      case NewFile::kNameTaken:
+      case NewFileResult::kNameTaken:
         parts.random = RandomBits();
         break;
-      case NewFile::kNoFolder:
+      case NewFileResult::kNoFolder:
         // A missing folder is made with its parents (or by another commit meanwhile), once.
         if (folder_made) return false;
         MakeFolders(folder);
         folder_made = true;
         break;
-      case NewFile::kFailed:
+      case NewFileResult::kFailed:
         return false;
     }
   }
@@ -218,7 +221,7 @@ bool FileStore::Delete(std::wstring_view app_id) {
   const std::string document = JumpListDocument(StoredList{std::wstring(app_id), {}, {}});
   const std::string_view head = std::string_view(document).substr(0, document.find(",\n") + 1);
   if (!text->starts_with(head)) return true;
-  RemoveFile(path);
+  RemoveNamedFile(WideFromUtf8(path));
   return true;
 }
 

@@ -109,19 +109,13 @@ std::vector<StoredItem> ParseRemoved(std::string_view text);
 
 // Each host's own (host-posix.cc, host-win32.cc), with paths in UTF-8: the folder that the
 // environment names, empty if none; the process's id and random bits, which make the name of a
-// commit's temporary file its own; and the few file calls of the file store.
+// commit's temporary file its own; and the file calls of the file store that the platform's own
+// (platform/files_open.h) do not make.
 std::string FolderFromEnvironment();
 std::string InFolder(const std::string& folder, const char* name);
 unsigned long ProcessId();
 std::uint64_t RandomBits();
 
-enum class NewFile { kWritten, kNameTaken, kNoFolder, kFailed };
-// Creates the file exclusively, never opening one that exists, and writes `bytes` to it; a file
-// it created and could not write whole is removed again.
-NewFile WriteNewFile(const std::string& path, std::string_view bytes);
-// Puts `from` in place of `to`, which need not exist.
-bool MoveIntoPlace(const std::string& from, const std::string& to);
-void RemoveFile(const std::string& path);
 // Creates the folder and any of its parents that are missing.
 void MakeFolders(const std::string& folder);
 // The whole file; nullopt if it cannot be opened or read.
