@@ -4,7 +4,11 @@ on standard output and no picture. Each row runs the checker under a ladder of a
 so that the runs end in different phases; each run either answers in full, as the run without a
 limit does, or gives that answer.
 
+Under Wine, whose 32-bit process cannot hold five category names of 100M characters in any
+form, the shipped checker (built without exceptions) answers "out of memory" from its allocator.
+
   pytest tests/checker/test_out_of_memory.py --host native --build build/native
+  pytest tests/checker/test_out_of_memory.py --host wine --build build/windows
 """
 import filecmp
 import os
@@ -15,7 +19,7 @@ import sys
 import pytest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_checker import ROOT  # noqa: E402
+from test_checker import ROOT, checker, host_path  # noqa: E402
 
 MIB = 1024 * 1024
 # A malformed line on each: every line is a problem, in every form.
@@ -56,7 +60,8 @@ def out_of_memory_line(list_name):
 @pytest.fixture
 def native_only(host):
     if host.name != "native":
-        pytest.skip("an address limit is a Linux process limit; Wine's own allocator ignores it")
+        pytest.skip("runs the Linux checker under an address limit; the Windows build has the "
+                    "rows under Wine below")
 
 
 @pytest.mark.parametrize("row", sorted(ROWS))
@@ -101,3 +106,25 @@ def test_memory_running_out_in_a_later_list_keeps_the_earlier_ones(native_only, 
         assert status == 2, limit
         assert err == out_of_memory_line("second.txt"), limit
         assert filecmp.cmp(tmp_path / "both.out", tmp_path / "first.out", shallow=False), limit
+
+
+@pytest.fixture(scope="module")
+def long_categories(tmp_path_factory):
+    folder = tmp_path_factory.mktemp("long-categories")
+    with open(folder / "list.txt", "wb") as f:
+        for i in range(5):
+            f.write(b"item %d" % i + b"c" * 100000000 + b",C:\\a.exe,x,T\n")
+    return folder / "list.txt"
+
+
+@pytest.mark.parametrize("form", ["text", "json", "github", "sarif", "svg"])
+def test_memory_running_out_under_wine(host, build, tmp_path, long_categories, form):
+    if host.name != "wine":
+        pytest.skip("the 32-bit address space of the Windows build is what runs out here")
+    picture = tmp_path / "menu.svg"
+    args = ["--svg", host_path(host, picture)] if form == "svg" else ["--format", form]
+    status, out, err = checker(host, build, args + [host_path(host, long_categories)])
+    assert status == 2
+    assert err.replace(b"\r\n", b"\n") == b"corvane-check: out of memory\n"
+    assert out == b""
+    assert os.listdir(tmp_path) == []
