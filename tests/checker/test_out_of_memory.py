@@ -58,10 +58,12 @@ def out_of_memory_line(list_name):
 
 
 @pytest.fixture
-def native_only(host):
+def native_only(host, request):
     if host.name != "native":
         pytest.skip("runs the Linux checker under an address limit; the Windows build has the "
                     "rows under Wine below")
+    if request.config.getoption("no_address_limit"):
+        pytest.skip("--no-address-limit: this build cannot start under an address limit")
 
 
 @pytest.mark.parametrize("row", sorted(ROWS))
