@@ -92,18 +92,20 @@ class ListCheck {
     }
     ListOutcome outcome = ListOutcome::kChecked;
     bool memory_left = true;
-    {
+    // Whatever the phase that runs out (reading, finding problems, the report, the picture), the
+    // list gets the reading's answer.
+    auto check = [&] {
       const ReadList read = ReadListThroughCommandLoop(*input, options_.slots);
-      if (read.end == CommandLoopEnd::kReadFailed) return Unreadable(shown_name, "cannot read {}");
-      memory_left = read.end != CommandLoopEnd::kOutOfMemory;
-      auto check = [&] {
+      if (read.end == CommandLoopEnd::kReadFailed) {
+        outcome = Unreadable(shown_name, "cannot read {}");
+      } else if (read.end == CommandLoopEnd::kOutOfMemory) {
+        memory_left = false;
+      } else {
         errno = 0;
         outcome = Check(read, name, shown_name, from_input, fails);
-      };
-      // Whatever the phase that runs out (finding problems, the report, the picture), the list
-      // gets the reading's answer.
-      memory_left = memory_left && RanInMemory(check);
-    }
+      }
+    };
+    memory_left = RanInMemory(check) && memory_left;
     if (!memory_left) {
       held_.Drop();
       Say(Concat("{} is too large to hold in memory", {Utf8FromWide(shown_name)}));
@@ -114,9 +116,16 @@ class ListCheck {
 
   void PassTo(TextOutput& output) { held_.PassTo(output); }
 
-  void Finish(TextOutput& output) {
-    writer_->Finish();
+  // What closes the report; false, with the one line on `errors`, if memory ran out for it.
+  bool Finish(TextOutput& output) {
+    auto finish = [&] { writer_->Finish(); };
+    if (!RanInMemory(finish)) {
+      held_.Drop();
+      UsageError(errors_, "out of memory");
+      return false;
+    }
     held_.PassTo(output);
+    return true;
   }
 
  private:
@@ -210,8 +219,7 @@ int RunChecker(const std::vector<std::wstring>& arguments, ByteInput& standard_i
     all_read = outcome == ListOutcome::kChecked && all_read;
     check.PassTo(output);
   }
-  check.Finish(output);
-  if (!all_read) return kUsage;
+  if (!check.Finish(output) || !all_read) return kUsage;
   return fails ? kFailed : kClean;
 }
 
