@@ -106,5 +106,5 @@ def test_the_checkers_line_prints_the_examples_report(run_in_a_clean_clone):
                  if line.endswith("corvane-check examples/readme.txt")]
     assert output.startswith("examples/readme.txt: the list as corvane will commit it\n"), output
     assert 'category "Readme List"' in output
-    assert "examples/readme.txt:2: warning:" in output and "[separator-in-category]" in output
+    assert "examples/readme.txt:2:11: warning:" in output and "[separator-in-category]" in output
     assert output.endswith("0 errors, 1 warning, 0 notes\n"), output
