@@ -108,7 +108,8 @@ class ListCheck {
     memory_left = RanInMemory(check) && memory_left;
     if (!memory_left) {
       held_.Drop();
-      Say(Concat("{} is too large to hold in memory", {Utf8FromWide(shown_name)}));
+      // The reason is whole without the system's, which hosts set differently or not at all.
+      UsageError(errors_, Concat("{} is too large to hold in memory", {Utf8FromWide(shown_name)}));
       return ListOutcome::kOutOfMemory;
     }
     return outcome;

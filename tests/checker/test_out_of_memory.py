@@ -53,8 +53,7 @@ def run(build, folder, args, limit_mib, name):
 
 
 def out_of_memory_line(list_name):
-    return ("corvane-check: %s is too large to hold in memory: Cannot allocate memory\n"
-            % list_name).encode()
+    return ("corvane-check: %s is too large to hold in memory\n" % list_name).encode()
 
 
 @pytest.fixture
