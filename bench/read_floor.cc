@@ -12,9 +12,9 @@ namespace {
 class KeepNothing final : public corvane::EntrySink, public corvane::TextOutput {
  public:
   void FileLink(corvane::LineNumber, std::wstring_view, const std::wstring&, const std::wstring&,
-                const std::wstring&) override {}
+                const std::wstring&, const corvane::FieldColumns&) override {}
   void FileSeparator(corvane::LineNumber, std::wstring_view) override {}
-  void Malformed(corvane::LineNumber, corvane::MalformedLine) override {}
+  void Malformed(corvane::LineNumber, corvane::MalformedLine, std::wstring_view) override {}
   void Write(std::string_view) override {}
   void Flush() override {}
 };
