@@ -1,12 +1,16 @@
 #include "checker/checker.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <span>
+#include <utility>
 
 #include "checker/check_options.h"
 #include "checker/concat.h"
+#include "checker/memory_guard.h"
 #include "checker/problems.h"
 #include "checker/read_list.h"
 #include "checker/removed_destinations.h"
@@ -36,15 +40,45 @@ bool WantsColour(Colour colour, const TextOutput& output) {
   return output.TakesColour() && (no_colour == nullptr || *no_colour == '\0');
 }
 
-// One list, read, checked and reported; false if it could not be read (or its picture not
-// written), with the reason on `errors`.
+// What the report writer writes, held until a list's part of it is whole: memory running out
+// while a list is checked then leaves nothing of that list on standard output. Held in blocks, so
+// that it costs the size of one list's report and no copy as it grows.
+class HeldOutput final : public TextOutput {
+ public:
+  void Write(std::string_view bytes) override {
+    if (blocks_.empty() || blocks_.back().size() + bytes.size() > blocks_.back().capacity()) {
+      blocks_.emplace_back().reserve(std::max(bytes.size(), kBlockSize));
+    }
+    blocks_.back().append(bytes);
+  }
+  void Flush() override {}
+
+  void PassTo(TextOutput& output) {
+    if (blocks_.empty()) return;
+    for (const std::string& block : blocks_) output.Write(block);
+    output.Flush();
+    Drop();
+  }
+  void Drop() { std::vector<std::string>().swap(blocks_); }
+
+ private:
+  static constexpr std::size_t kBlockSize = 1024 * 1024;
+  std::vector<std::string> blocks_;
+};
+
+enum class ListOutcome { kChecked, kFailed, kOutOfMemory };
+
+// One list, read, checked and reported into the held output; kFailed if it could not be read
+// (or its picture not written), with the reason on `errors`.
 class ListCheck {
  public:
-  ListCheck(const CheckOptions& options, const std::vector<RemovedLink>& removed,
-            ReportWriter& writer, TextOutput& errors)
-      : options_(options), removed_(removed), writer_(writer), errors_(errors) {}
+  ListCheck(const CheckOptions& options, const std::vector<RemovedLink>& removed, ReportStyle style,
+            TextOutput& errors)
+      : options_(options), removed_(removed), style_(style), errors_(errors) {
+    writer_.emplace(options_.form, style_, held_);
+  }
 
-  bool Run(const std::wstring& name, ByteInput& standard_input, bool& fails) {
+  ListOutcome Run(const std::wstring& name, ByteInput& standard_input, bool& fails) {
     const bool from_input = name == L"-";
     const std::wstring_view shown_name = from_input ? std::wstring_view(L"<stdin>") : name;
     std::unique_ptr<ByteInput> file;
@@ -56,47 +90,93 @@ class ListCheck {
       if (!file) return Unreadable(shown_name, "cannot open {}");
       input = file.get();
     }
-    const ReadList read = ReadListThroughCommandLoop(*input, options_.slots);
-    if (read.end == CommandLoopEnd::kReadFailed) return Unreadable(shown_name, "cannot read {}");
-    if (read.end == CommandLoopEnd::kOutOfMemory) {
-      // The allocator's ENOMEM would only say the same again.
-      errno = 0;
-      return Unreadable(shown_name, "{} is too large to hold in memory");
-    }
-    const std::vector<Problem> problems = FindProblems(read, options_, removed_);
-    const Report report{shown_name, from_input ? "<stdin>" : VisibleText(name), options_, read.list,
-                        problems};
-    if (!options_.svg_file.empty()) {
-      const std::string picture = DrawMenu(report);
-      errno = 0;
-      if (!ReplaceWholeFile(options_.svg_file, picture)) {
-        return Failed(shown_name, Concat("cannot write {}", {Utf8FromWide(options_.svg_file)}));
+    ListOutcome outcome = ListOutcome::kChecked;
+    bool memory_left = true;
+    // Whatever the phase that runs out (reading, finding problems, the report, the picture), the
+    // list gets the reading's answer.
+    auto check = [&] {
+      const ReadList read = ReadListThroughCommandLoop(*input, options_.slots);
+      if (read.end == CommandLoopEnd::kReadFailed) {
+        outcome = Unreadable(shown_name, "cannot read {}");
+      } else if (read.end == CommandLoopEnd::kOutOfMemory) {
+        memory_left = false;
+      } else {
+        errno = 0;
+        outcome = Check(read, name, shown_name, from_input, fails);
       }
+    };
+    memory_left = RanInMemory(check) && memory_left;
+    if (!memory_left) {
+      held_.Drop();
+      // The reason is whole without the system's, which hosts set differently or not at all.
+      UsageError(errors_, Concat("{} is too large to hold in memory", {Utf8FromWide(shown_name)}));
+      return ListOutcome::kOutOfMemory;
     }
-    writer_.Add(report);
-    fails = fails || ReachesFailOn(problems, options_.fail_on);
+    return outcome;
+  }
+
+  void PassTo(TextOutput& output) { held_.PassTo(output); }
+
+  // What closes the report; false, with the one line on `errors`, if memory ran out for it.
+  bool Finish(TextOutput& output) {
+    auto finish = [&] { writer_->Finish(); };
+    if (!RanInMemory(finish)) {
+      held_.Drop();
+      UsageError(errors_, "out of memory");
+      return false;
+    }
+    held_.PassTo(output);
     return true;
   }
 
  private:
-  bool Unreadable(std::wstring_view name, std::string_view format) {
+  ListOutcome Check(const ReadList& read, const std::wstring& name, std::wstring_view shown_name,
+                    bool from_input, bool& fails) {
+    const std::vector<Problem> problems = FindProblems(read, options_, removed_);
+    const Report report{shown_name, from_input ? "<stdin>" : VisibleText(name), options_, read.list,
+                        problems};
+    // The report comes first, so that memory running out in it leaves no picture behind.
+    writer_->Add(report);
+    if (!options_.svg_file.empty()) {
+      const std::string picture = DrawMenu(report);
+      errno = 0;
+      if (!ReplaceWholeFile(options_.svg_file, picture)) {
+        // The list's report gives way to the reason. --svg checks one list, so the report so far
+        // is this list's alone and starts again.
+        held_.Drop();
+        writer_.emplace(options_.form, style_, held_);
+        return Failed(shown_name, Concat("cannot write {}", {Utf8FromWide(options_.svg_file)}));
+      }
+    }
+    fails = fails || ReachesFailOn(problems, options_.fail_on);
+    return ListOutcome::kChecked;
+  }
+
+  ListOutcome Unreadable(std::wstring_view name, std::string_view format) {
     return Failed(name, Concat(format, {Utf8FromWide(name)}));
   }
 
   // A list whose check could not be finished: the reason, with the system's own, on `errors` and
   // in the JSON report in place of the list's, and nothing else of it.
-  bool Failed(std::wstring_view name, std::string reason) {
+  ListOutcome Failed(std::wstring_view name, std::string reason) {
+    writer_->AddUnreadable(name, Say(std::move(reason)));
+    return ListOutcome::kFailed;
+  }
+
+  // The reason, with the system's own, on `errors`.
+  std::string Say(std::string reason) {
     const std::string system = SystemErrorText();
     if (!system.empty()) Append(reason, ": {}", {system});
     UsageError(errors_, reason);
-    writer_.AddUnreadable(name, reason);
-    return false;
+    return reason;
   }
 
   const CheckOptions& options_;
   const std::vector<RemovedLink>& removed_;
-  ReportWriter& writer_;
+  const ReportStyle style_;
   TextOutput& errors_;
+  HeldOutput held_;
+  std::optional<ReportWriter> writer_;
 };
 
 }  // namespace
@@ -129,16 +209,18 @@ int RunChecker(const std::vector<std::wstring>& arguments, ByteInput& standard_i
     }
   }
 
-  ReportWriter writer(options.form, {WantsColour(options.colour, output), CORVANE_DOCS_URL},
-                      output);
-  ListCheck check(options, removed, writer, errors);
+  ListCheck check(options, removed, {WantsColour(options.colour, output), CORVANE_DOCS_URL},
+                  errors);
   bool all_read = true;
   bool fails = false;
   for (const std::wstring& name : options.lists) {
-    all_read = check.Run(name, standard_input, fails) && all_read;
+    const ListOutcome outcome = check.Run(name, standard_input, fails);
+    // Memory running out ends the run: what was written for the lists before stays.
+    if (outcome == ListOutcome::kOutOfMemory) return kUsage;
+    all_read = outcome == ListOutcome::kChecked && all_read;
+    check.PassTo(output);
   }
-  writer.Finish();
-  if (!all_read) return kUsage;
+  if (!check.Finish(output) || !all_read) return kUsage;
   return fails ? kFailed : kClean;
 }
 

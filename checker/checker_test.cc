@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -17,6 +19,7 @@
 #include "tests/support/case_names.h"
 #include "tests/support/memory_streams.h"
 #include "tests/support/shell_fixture.h"
+#include "tests/support/tool_allocations.h"
 
 namespace corvane {
 namespace {
@@ -619,6 +622,81 @@ TEST_F(RemovedTest, AFailureNamesTheShellsAnswer) {
                                            "(HRESULT 0x80000000)")
                               .size());
 }
+
+// Output that never allocates, so that only the checker's allocations are counted.
+class FixedOutput : public TextOutput {
+ public:
+  void Write(std::string_view bytes) override {
+    ASSERT_LE(bytes.size(), text_.size() - size_) << "the test's output is too small";
+    std::memcpy(text_.data() + size_, bytes.data(), bytes.size());
+    size_ += bytes.size();
+  }
+  void Flush() override {}
+  std::string_view text() const { return std::string_view(text_.data(), size_); }
+
+ private:
+  std::array<char, 1 << 16> text_;
+  std::size_t size_ = 0;
+};
+
+// Arms the fault at the first read, so that what is counted is the check of the list: the
+// reading, the problems, the report and what closes it.
+class ArmingInput : public ByteInput {
+ public:
+  ArmingInput(std::string bytes, testing::ToolAllocationFault& fault)
+      : bytes_(std::move(bytes)), fault_(fault) {}
+  long Read(unsigned char* buffer, std::size_t capacity) override {
+    fault_.Arm();
+    return bytes_.Read(buffer, capacity);
+  }
+
+ private:
+  MemoryInput bytes_;
+  testing::ToolAllocationFault& fault_;
+};
+
+class CheckerOutOfMemoryTest : public ::testing::TestWithParam<const wchar_t*> {};
+
+// Memory running out at any allocation of a check ends it with status 2 and one line, and leaves
+// nothing on standard output: no half report of any form.
+TEST_P(CheckerOutOfMemoryTest, AnyAllocationThatFailsIsStatusTwoAndNothingWritten) {
+  const std::string list =
+      "item Readme List,C:\\windows\\notepad.exe,C:\\a.txt,Readme\n"
+      "separator Readme List\n"
+      "bogus line\n"
+      "item -,C:\\windows\\notepad.exe,x,\"Task\"\n";
+  const std::vector<std::wstring> arguments = {L"corvane-check", L"--format", GetParam(), L"-"};
+  unsigned long allocations = 0;
+  {
+    testing::ToolAllocationFault counting;
+    ArmingInput input(list, counting);
+    FixedOutput output;
+    FixedOutput errors;
+    EXPECT_EQ(RunChecker(arguments, input, output, errors), 1);
+    EXPECT_EQ(errors.text(), "");
+    EXPECT_NE(output.text(), "");
+    allocations = counting.counted();
+  }
+  ASSERT_GT(allocations, 0u);
+  for (unsigned long fail_at = 1; fail_at <= allocations; ++fail_at) {
+    testing::ToolAllocationFault fault(fail_at);
+    ArmingInput input(list, fault);
+    FixedOutput output;
+    FixedOutput errors;
+    const int status = RunChecker(arguments, input, output, errors);
+    ASSERT_TRUE(fault.fired()) << fail_at;
+    EXPECT_EQ(status, 2) << fail_at;
+    EXPECT_EQ(output.text(), "") << fail_at;
+    // The line names the list, unless what ran out was closing the report after it.
+    const std::string_view line = errors.text();
+    EXPECT_TRUE(line == "corvane-check: <stdin> is too large to hold in memory\n" ||
+                line == "corvane-check: out of memory\n")
+        << fail_at << ": " << line;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, CheckerOutOfMemoryTest,
+                         ::testing::Values(L"text", L"json", L"github", L"sarif"));
 
 }  // namespace
 }  // namespace corvane

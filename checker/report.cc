@@ -11,13 +11,18 @@ namespace corvane {
 namespace {
 
 // The report's lines, built in one buffer that goes out a block at a time: a large list's report
-// then costs no allocation per entry. ReportWriter::Add flushes after each list.
+// then costs no allocation per entry. The last block goes out with End, not in the destructor,
+// which runs too when memory has run out and must not write then.
 class ListLines {
  public:
   explicit ListLines(TextOutput& output) : output_(output) {}
   ListLines(const ListLines&) = delete;
   ListLines& operator=(const ListLines&) = delete;
-  ~ListLines() { output_.Write(text_); }
+
+  void End() {
+    output_.Write(text_);
+    text_.clear();
+  }
 
   ListLines& operator<<(std::string_view piece) {
     text_.append(piece);
@@ -107,6 +112,7 @@ void WriteText(const Report& report, bool colour, TextOutput& output) {
   lines << ", ";
   CountOf(lines, counts[0], "note");
   lines.EndLine();
+  lines.End();
 }
 
 // ---- json ----
@@ -228,6 +234,7 @@ void WriteGithub(const Report& report, std::array<std::size_t, 3>& written,
     GithubEscaped(lines, problem.message, false);
     lines.EndLine();
   }
+  lines.End();
 }
 
 void WriteGithubSummary(const std::array<std::size_t, 3>& written,
@@ -249,11 +256,13 @@ void WriteGithubSummary(const std::array<std::size_t, 3>& written,
       lines << "::";
       GithubEscaped(lines, summary, false);
       lines.EndLine();
+      lines.End();
       return;
     }
   }
   lines << summary;
   lines.EndLine();
+  lines.End();
 }
 
 // ---- sarif ----

@@ -353,8 +353,9 @@ def test_removed_links(host, build, store):
 
 
 def test_a_list_too_large_for_memory(host, build, tmp_path, request):
-    """Memory running out while the list is read is an answer, in one line and in the JSON report:
-    one line of NULs (a sparse file) that a 512 MiB address space cannot hold as wide characters."""
+    """Memory running out while the list is read is an answer in one line, with nothing of the list
+    on standard output: one line of NULs (a sparse file) that a 512 MiB address space cannot hold
+    as wide characters."""
     if host.name != "native":
         pytest.skip("the Windows checker, built without exceptions, ends in its allocator with "
                     "its own line; an address limit for a Wine process is not set from here")
@@ -371,4 +372,4 @@ def test_a_list_too_large_for_memory(host, build, tmp_path, request):
                                preexec_fn=limited_address_space)
     reason = "%s is too large to hold in memory" % huge
     assert (status, err) == (2, ("corvane-check: %s\n" % reason).encode())
-    assert json.loads(out)["files"] == [{"file": str(huge), "error": reason}]
+    assert out == b""
