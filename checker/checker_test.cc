@@ -25,6 +25,7 @@ namespace corvane {
 namespace {
 
 using testing::MemoryInput;
+using testing::FixedOutput;
 using testing::MemoryOutput;
 
 using Found = std::vector<std::pair<std::string, LineNumber>>;
@@ -622,22 +623,6 @@ TEST_F(RemovedTest, AFailureNamesTheShellsAnswer) {
                                            "(HRESULT 0x80000000)")
                               .size());
 }
-
-// Output that never allocates, so that only the checker's allocations are counted.
-class FixedOutput : public TextOutput {
- public:
-  void Write(std::string_view bytes) override {
-    ASSERT_LE(bytes.size(), text_.size() - size_) << "the test's output is too small";
-    std::memcpy(text_.data() + size_, bytes.data(), bytes.size());
-    size_ += bytes.size();
-  }
-  void Flush() override {}
-  std::string_view text() const { return std::string_view(text_.data(), size_); }
-
- private:
-  std::array<char, 1 << 16> text_;
-  std::size_t size_ = 0;
-};
 
 // Arms the fault at the first read, so that what is counted is the check of the list: the
 // reading, the problems, the report and what closes it.

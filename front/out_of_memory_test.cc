@@ -20,23 +20,8 @@
 namespace corvane {
 namespace {
 
+using testing::FixedOutput;
 using testing::ToolAllocationFault;
-
-// Output that never allocates, so that only the tool's allocations are counted.
-class FixedOutput : public TextOutput {
- public:
-  void Write(std::string_view bytes) override {
-    ASSERT_LE(bytes.size(), text_.size() - size_) << "the test's output is too small";
-    std::memcpy(text_.data() + size_, bytes.data(), bytes.size());
-    size_ += bytes.size();
-  }
-  void Flush() override {}
-  std::string_view text() const { return std::string_view(text_.data(), size_); }
-
- private:
-  std::array<char, 1 << 16> text_;
-  std::size_t size_ = 0;
-};
 
 // Hands out one line a read and arms the fault at the first read, so that it counts only what
 // the loop does. At each read the answers to every earlier line are whole, so the output's length

@@ -5,7 +5,32 @@
 // running out there is a Shell failure, which the fault plan covers.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "platform/console.h"
+
 namespace corvane::testing {
+
+// Output that never allocates, so that only the program's own allocations are counted.
+class FixedOutput : public TextOutput {
+ public:
+  void Write(std::string_view bytes) override {
+    ASSERT_LE(bytes.size(), text_.size() - size_) << "the test's output is too small";
+    std::memcpy(text_.data() + size_, bytes.data(), bytes.size());
+    size_ += bytes.size();
+  }
+  void Flush() override {}
+  std::string_view text() const { return std::string_view(text_.data(), size_); }
+
+ private:
+  std::array<char, 1 << 16> text_;
+  std::size_t size_ = 0;
+};
 
 // Allocations made while `exempt` answers true are left alone; null exempts none.
 void ExemptAllocationsWhile(bool (*exempt)() noexcept) noexcept;
