@@ -24,8 +24,8 @@
 namespace corvane {
 namespace {
 
-using testing::MemoryInput;
 using testing::FixedOutput;
+using testing::MemoryInput;
 using testing::MemoryOutput;
 
 using Found = std::vector<std::pair<std::string, LineNumber>>;
