@@ -1,8 +1,8 @@
 // Memory running out while a list is read or checked is an answer (status 2, one line), never a
-// crash. Where it throws std::bad_alloc, the guard catches it (memory_guard.cc). The shipped Windows
-// checker is built without exceptions, which leaves the unwinder out of it: there the allocator
-// itself writes the line and ends the process (lean_runtime-win32.cc), so the guard only runs the
-// work.
+// crash. Where it throws std::bad_alloc, the guard catches it (memory_guard.cc). The shipped
+// Windows checker is built without exceptions, which leaves the unwinder out of it: there the
+// allocator itself writes the line and ends the process (lean_runtime-win32.cc), so the guard only
+// runs the work.
 #pragma once
 
 namespace corvane {

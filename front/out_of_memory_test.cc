@@ -122,20 +122,20 @@ TEST_P(OutOfMemoryTest, CommitsNothingAndWritesNothingForTheFailedLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Places, OutOfMemoryTest,
-    ::testing::Values(
-        ExhaustionCase{"an item line",
-                       "item Readme List,C:\\windows\\notepad.exe,C:\\foo.txt,Foo "
-                       "Text\n"},
-        ExhaustionCase{"a separator line", "separator Readme List\n"},
-        ExhaustionCase{"unknown lines among items",
-                       "item A,C:\\Tools\\first.exe,--first-argument,First Title\n"
-                       "no such command, but a long enough one to be echoed\n"
-                       "\n"
-                       "item B,C:\\Tools\\second.exe,--second-argument,Second Title\n"},
-        ExhaustionCase{"a line far longer than a read",
-                       "item A," + std::string(200000, 'p') + ",a,t\nitem B,p,a,t\n"},
-        ExhaustionCase{"many categories", ManyCategories(40)},
-        ExhaustionCase{"the usage example", testing::kUsageExample}),
+    ::testing::Values(ExhaustionCase{"an item line",
+                                     "item Readme List,C:\\windows\\notepad.exe,C:\\foo.txt,Foo "
+                                     "Text\n"},
+                      ExhaustionCase{"a separator line", "separator Readme List\n"},
+                      ExhaustionCase{
+                          "unknown lines among items",
+                          "item A,C:\\Tools\\first.exe,--first-argument,First Title\n"
+                          "no such command, but a long enough one to be echoed\n"
+                          "\n"
+                          "item B,C:\\Tools\\second.exe,--second-argument,Second Title\n"},
+                      ExhaustionCase{"a line far longer than a read",
+                                     "item A," + std::string(200000, 'p') + ",a,t\nitem B,p,a,t\n"},
+                      ExhaustionCase{"many categories", ManyCategories(40)},
+                      ExhaustionCase{"the usage example", testing::kUsageExample}),
     testing::NameOfCase());
 
 }  // namespace
