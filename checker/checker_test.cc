@@ -314,51 +314,54 @@ TEST(ProblemOrder, ByLineAndWithinALineAsFound) {
                                  {"quote-in-path", 3}}));
 }
 
+// Texts handed in turn to one index under hashes the test chooses, told apart by their order.
+class TextIndex {
+ public:
+  // The index of the earlier equal text, or kNone once `text` is added.
+  std::size_t FindOrAdd(const std::wstring& text, std::size_t hash) {
+    seen_.push_back(text);
+    return index_.FindOrAdd(hash, seen_.size() - 1,
+                            [&](std::size_t at) { return seen_[at].compare(seen_.back()); });
+  }
+  std::size_t probes() const { return index_.probes(); }
+
+ private:
+  std::vector<std::wstring> seen_;
+  HashIndex index_;
+};
+
 TEST(HashIndex, FindsTheEarlierEqualOneOnlyWhereTheOrderSaysSo) {
-  std::vector<std::wstring> seen;
-  HashIndex index;
-  const auto find_or_add = [&](const std::wstring& text, std::size_t hash) {
-    seen.push_back(text);
-    return index.FindOrAdd(hash, seen.size() - 1,
-                           [&](std::size_t at) { return seen[at].compare(seen.back()); });
-  };
+  TextIndex texts;
   // Every hash alike: only the comparison tells the texts apart.
-  EXPECT_EQ(find_or_add(L"a", 7), HashIndex::kNone);
-  EXPECT_EQ(find_or_add(L"b", 7), HashIndex::kNone);
-  EXPECT_EQ(find_or_add(L"b", 7), 1u);
+  EXPECT_EQ(texts.FindOrAdd(L"a", 7), HashIndex::kNone);
+  EXPECT_EQ(texts.FindOrAdd(L"b", 7), HashIndex::kNone);
+  EXPECT_EQ(texts.FindOrAdd(L"b", 7), 1u);
   // Enough texts to make the table grow several times, each found again afterwards.
-  seen.clear();
-  index = HashIndex();
+  texts = TextIndex();
   for (int i = 0; i < 1000; ++i) {
     const std::wstring text = L"Category " + std::to_wstring(i);
-    ASSERT_EQ(find_or_add(text, HashText(text)), HashIndex::kNone) << i;
+    ASSERT_EQ(texts.FindOrAdd(text, HashText(text)), HashIndex::kNone) << i;
   }
   for (int i = 0; i < 1000; ++i) {
     const std::wstring text = L"Category " + std::to_wstring(i);
-    EXPECT_EQ(find_or_add(text, HashText(text)), static_cast<std::size_t>(i));
+    EXPECT_EQ(texts.FindOrAdd(text, HashText(text)), static_cast<std::size_t>(i));
   }
 }
 
 // Keys that went to the overflow under one home are found there after the table has grown under
 // other keys of hashes of their own.
 TEST(HashIndex, FindsOverflowedKeysAfterTheTableGrows) {
-  std::vector<std::wstring> seen;
-  HashIndex index;
-  const auto find_or_add = [&](const std::wstring& text, std::size_t hash) {
-    seen.push_back(text);
-    return index.FindOrAdd(hash, seen.size() - 1,
-                           [&](std::size_t at) { return seen[at].compare(seen.back()); });
-  };
+  TextIndex texts;
   constexpr std::size_t kCrowd = 100;
   for (std::size_t i = 0; i < kCrowd; ++i) {
-    ASSERT_EQ(find_or_add(L"crowd " + std::to_wstring(i), 5), HashIndex::kNone) << i;
+    ASSERT_EQ(texts.FindOrAdd(L"crowd " + std::to_wstring(i), 5), HashIndex::kNone) << i;
   }
   for (int i = 0; i < 5000; ++i) {
     const std::wstring text = L"other " + std::to_wstring(i);
-    ASSERT_EQ(find_or_add(text, HashText(text) | 0x100), HashIndex::kNone) << i;
+    ASSERT_EQ(texts.FindOrAdd(text, HashText(text) | 0x100), HashIndex::kNone) << i;
   }
   for (std::size_t i = 0; i < kCrowd; ++i) {
-    EXPECT_EQ(find_or_add(L"crowd " + std::to_wstring(i), 5), i);
+    EXPECT_EQ(texts.FindOrAdd(L"crowd " + std::to_wstring(i), 5), i);
   }
 }
 
@@ -381,22 +384,19 @@ TEST(HashIndex, KeysOfOneHomeCostBoundedProbesEach) {
   const std::size_t bound = 2 * HashIndex::kMaxProbes + 2 * (depth + 1);
   for (const auto& c : hashes) {
     SCOPED_TRACE(c.name);
-    std::vector<std::wstring> seen;
-    HashIndex index;
+    TextIndex texts;
     const auto find_or_add = [&](std::size_t key) {
-      seen.push_back(L"key " + std::to_wstring(key));
-      return index.FindOrAdd(c.hash(key), seen.size() - 1,
-                             [&](std::size_t at) { return seen[at].compare(seen.back()); });
+      return texts.FindOrAdd(L"key " + std::to_wstring(key), c.hash(key));
     };
     for (std::size_t key = 0; key < kKeys; ++key) {
-      const std::size_t before = index.probes();
+      const std::size_t before = texts.probes();
       ASSERT_EQ(find_or_add(key), HashIndex::kNone) << key;
-      ASSERT_LE(index.probes() - before, bound) << key;
+      ASSERT_LE(texts.probes() - before, bound) << key;
     }
     for (std::size_t key = 0; key < kKeys; ++key) {
-      const std::size_t before = index.probes();
+      const std::size_t before = texts.probes();
       ASSERT_EQ(find_or_add(key), key);
-      ASSERT_LE(index.probes() - before, bound) << key;
+      ASSERT_LE(texts.probes() - before, bound) << key;
     }
   }
 }
