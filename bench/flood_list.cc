@@ -33,8 +33,7 @@ int main(int argc, char** argv) {
     name.resize(stem);
     for (int i = 0; i < 12; ++i) name += static_cast<char>('a' + random() % 26);
     if (!plain) {
-      const std::wstring wide(name.begin(), name.end());
-      if ((corvane::HashText(wide) & (slots - 1)) >= cluster) continue;
+      if ((corvane::HashText(name) & (slots - 1)) >= cluster) continue;
     }
     if (!names.insert(name).second) continue;
     std::printf("item %s,C:\\Program Files\\Contoso\\app.exe,--open,Document %07lu\n", name.c_str(),

@@ -40,43 +40,20 @@ bool WantsColour(Colour colour, const TextOutput& output) {
   return output.TakesColour() && (no_colour == nullptr || *no_colour == '\0');
 }
 
-// What the report writer writes, held until a list's part of it is whole: memory running out
-// while a list is checked then leaves nothing of that list on standard output. Held in blocks, so
-// that it costs the size of one list's report and no copy as it grows.
-class HeldOutput final : public TextOutput {
- public:
-  void Write(std::string_view bytes) override {
-    if (blocks_.empty() || blocks_.back().size() + bytes.size() > blocks_.back().capacity()) {
-      blocks_.emplace_back().reserve(std::max(bytes.size(), kBlockSize));
-    }
-    blocks_.back().append(bytes);
-  }
-  void Flush() override {}
-
-  void PassTo(TextOutput& output) {
-    if (blocks_.empty()) return;
-    for (const std::string& block : blocks_) output.Write(block);
-    output.Flush();
-    Drop();
-  }
-  void Drop() { std::vector<std::string>().swap(blocks_); }
-
- private:
-  static constexpr std::size_t kBlockSize = 1024 * 1024;
-  std::vector<std::string> blocks_;
-};
-
 enum class ListOutcome { kChecked, kFailed, kOutOfMemory };
 
-// One list, read, checked and reported into the held output; kFailed if it could not be read
-// (or its picture not written), with the reason on `errors`.
+// One list, read, checked and reported; kFailed if it could not be read (or its picture not
+// written), with the reason on `errors`. Memory can run out only before the list's report begins:
+// then nothing of it is written.
 class ListCheck {
  public:
   ListCheck(const CheckOptions& options, const std::vector<RemovedLink>& removed, ReportStyle style,
-            TextOutput& errors)
-      : options_(options), removed_(removed), style_(style), errors_(errors) {
-    writer_.emplace(options_.form, style_, held_);
-  }
+            TextOutput& output, TextOutput& errors)
+      : options_(options),
+        removed_(removed),
+        style_(style),
+        errors_(errors),
+        writer_(options_.form, style_, output) {}
 
   ListOutcome Run(const std::wstring& name, ByteInput& standard_input, bool& fails) {
     const bool from_input = name == L"-";
@@ -107,7 +84,6 @@ class ListCheck {
     };
     memory_left = RanInMemory(check) && memory_left;
     if (!memory_left) {
-      held_.Drop();
       // The reason is whole without the system's, which hosts set differently or not at all.
       UsageError(errors_, Concat("{} is too large to hold in memory", {Utf8FromWide(shown_name)}));
       return ListOutcome::kOutOfMemory;
@@ -115,40 +91,24 @@ class ListCheck {
     return outcome;
   }
 
-  void PassTo(TextOutput& output) { held_.PassTo(output); }
-
-  // What closes the report; false, with the one line on `errors`, if memory ran out for it.
-  bool Finish(TextOutput& output) {
-    auto finish = [&] { writer_->Finish(); };
-    if (!RanInMemory(finish)) {
-      held_.Drop();
-      UsageError(errors_, "out of memory");
-      return false;
-    }
-    held_.PassTo(output);
-    return true;
-  }
+  void Finish() { writer_.Finish(); }
 
  private:
   ListOutcome Check(const ReadList& read, const std::wstring& name, std::wstring_view shown_name,
                     bool from_input, bool& fails) {
-    const std::vector<Problem> problems = FindProblems(read, options_, removed_);
+    const Findings findings = FindProblems(read, options_, removed_);
     const Report report{shown_name, from_input ? "<stdin>" : VisibleText(name), options_, read.list,
-                        problems};
-    // The report comes first, so that memory running out in it leaves no picture behind.
-    writer_->Add(report);
+                        findings};
+    // The picture comes first: a list whose picture cannot be written gets the reason alone.
     if (!options_.svg_file.empty()) {
       const std::string picture = DrawMenu(report);
       errno = 0;
       if (!ReplaceWholeFile(options_.svg_file, picture)) {
-        // The list's report gives way to the reason. --svg checks one list, so the report so far
-        // is this list's alone and starts again.
-        held_.Drop();
-        writer_.emplace(options_.form, style_, held_);
         return Failed(shown_name, Concat("cannot write {}", {Utf8FromWide(options_.svg_file)}));
       }
     }
-    fails = fails || ReachesFailOn(problems, options_.fail_on);
+    writer_.Add(report);
+    fails = fails || findings.ReachFailOn(options_.fail_on);
     return ListOutcome::kChecked;
   }
 
@@ -159,7 +119,7 @@ class ListCheck {
   // A list whose check could not be finished: the reason, with the system's own, on `errors` and
   // in the JSON report in place of the list's, and nothing else of it.
   ListOutcome Failed(std::wstring_view name, std::string reason) {
-    writer_->AddUnreadable(name, Say(std::move(reason)));
+    writer_.AddUnreadable(name, Say(std::move(reason)));
     return ListOutcome::kFailed;
   }
 
@@ -175,8 +135,7 @@ class ListCheck {
   const std::vector<RemovedLink>& removed_;
   const ReportStyle style_;
   TextOutput& errors_;
-  HeldOutput held_;
-  std::optional<ReportWriter> writer_;
+  ReportWriter writer_;
 };
 
 }  // namespace
@@ -209,7 +168,7 @@ int RunChecker(const std::vector<std::wstring>& arguments, ByteInput& standard_i
     }
   }
 
-  ListCheck check(options, removed, {WantsColour(options.colour, output), CORVANE_DOCS_URL},
+  ListCheck check(options, removed, {WantsColour(options.colour, output), CORVANE_DOCS_URL}, output,
                   errors);
   bool all_read = true;
   bool fails = false;
@@ -218,9 +177,9 @@ int RunChecker(const std::vector<std::wstring>& arguments, ByteInput& standard_i
     // Memory running out ends the run: what was written for the lists before stays.
     if (outcome == ListOutcome::kOutOfMemory) return kUsage;
     all_read = outcome == ListOutcome::kChecked && all_read;
-    check.PassTo(output);
   }
-  if (!check.Finish(output) || !all_read) return kUsage;
+  check.Finish();
+  if (!all_read) return kUsage;
   return fails ? kFailed : kClean;
 }
 

@@ -30,19 +30,31 @@ using testing::MemoryOutput;
 
 using Found = std::vector<std::pair<std::string, LineNumber>>;
 
-std::vector<Problem> Problems(const std::string& input, const CheckOptions& options = {},
-                              const std::vector<RemovedLink>& removed = {}) {
+// What a problem says, apart from the list it was found in.
+struct FoundProblem {
+  const Rule* rule = nullptr;
+  LineNumber line = 0;
+  std::size_t column = 0;
+  std::string message;
+};
+
+std::vector<FoundProblem> Problems(const std::string& input, const CheckOptions& options = {},
+                                   const std::vector<RemovedLink>& removed = {}) {
   // As a file is read: CR LF as LF, and Ctrl-Z as the end.
   MemoryInput bytes(input);
   testing::UntranslatedInput file(bytes, TextModeRules::kLineEndsAndCtrlZ);
   const ReadList read = ReadListThroughCommandLoop(file, options.slots);
-  return FindProblems(read, options, removed);
+  std::vector<FoundProblem> found;
+  FindProblems(read, options, removed).ForEach([&found](const Problem& problem) {
+    found.push_back({problem.rule, problem.line, problem.column, problem.Message()});
+  });
+  return found;
 }
 
 Found Check(const std::string& input, const CheckOptions& options = {},
             const std::vector<RemovedLink>& removed = {}) {
   Found found;
-  for (const Problem& problem : Problems(input, options, removed)) {
+  for (const FoundProblem& problem : Problems(input, options, removed)) {
     found.emplace_back(std::string(problem.rule->id), problem.line);
   }
   return found;
@@ -285,7 +297,7 @@ TEST(SlotLimit, CutsFromTheBottomInNameOrder) {
       "separator -\nitem -,C:\\a,b,4\nseparator -\n");
   const ReadList read = ReadListThroughCommandLoop(bytes, 1);
   ASSERT_EQ(read.list.categories.size(), 2u);
-  EXPECT_EQ(read.list.categories[0].name, L"A");
+  EXPECT_EQ(read.list.categories[0].name, "A");
   const auto& a = read.list.categories[0].items;
   EXPECT_EQ(a[0].shown, Shown::kYes);
   EXPECT_EQ(a[1].shown, Shown::kCut) << "a separator that only cut links follow";
@@ -318,7 +330,7 @@ TEST(ProblemOrder, ByLineAndWithinALineAsFound) {
 class TextIndex {
  public:
   // The index of the earlier equal text, or kNone once `text` is added.
-  std::size_t FindOrAdd(const std::wstring& text, std::size_t hash) {
+  std::size_t FindOrAdd(const std::string& text, std::size_t hash) {
     seen_.push_back(text);
     return index_.FindOrAdd(hash, seen_.size() - 1,
                             [&](std::size_t at) { return seen_[at].compare(seen_.back()); });
@@ -326,24 +338,24 @@ class TextIndex {
   std::size_t probes() const { return index_.probes(); }
 
  private:
-  std::vector<std::wstring> seen_;
+  std::vector<std::string> seen_;
   HashIndex index_;
 };
 
 TEST(HashIndex, FindsTheEarlierEqualOneOnlyWhereTheOrderSaysSo) {
   TextIndex texts;
   // Every hash alike: only the comparison tells the texts apart.
-  EXPECT_EQ(texts.FindOrAdd(L"a", 7), HashIndex::kNone);
-  EXPECT_EQ(texts.FindOrAdd(L"b", 7), HashIndex::kNone);
-  EXPECT_EQ(texts.FindOrAdd(L"b", 7), 1u);
+  EXPECT_EQ(texts.FindOrAdd("a", 7), HashIndex::kNone);
+  EXPECT_EQ(texts.FindOrAdd("b", 7), HashIndex::kNone);
+  EXPECT_EQ(texts.FindOrAdd("b", 7), 1u);
   // Enough texts to make the table grow several times, each found again afterwards.
   texts = TextIndex();
   for (int i = 0; i < 1000; ++i) {
-    const std::wstring text = L"Category " + std::to_wstring(i);
+    const std::string text = "Category " + std::to_string(i);
     ASSERT_EQ(texts.FindOrAdd(text, HashText(text)), HashIndex::kNone) << i;
   }
   for (int i = 0; i < 1000; ++i) {
-    const std::wstring text = L"Category " + std::to_wstring(i);
+    const std::string text = "Category " + std::to_string(i);
     EXPECT_EQ(texts.FindOrAdd(text, HashText(text)), static_cast<std::size_t>(i));
   }
 }
@@ -354,14 +366,14 @@ TEST(HashIndex, FindsOverflowedKeysAfterTheTableGrows) {
   TextIndex texts;
   constexpr std::size_t kCrowd = 100;
   for (std::size_t i = 0; i < kCrowd; ++i) {
-    ASSERT_EQ(texts.FindOrAdd(L"crowd " + std::to_wstring(i), 5), HashIndex::kNone) << i;
+    ASSERT_EQ(texts.FindOrAdd("crowd " + std::to_string(i), 5), HashIndex::kNone) << i;
   }
   for (int i = 0; i < 5000; ++i) {
-    const std::wstring text = L"other " + std::to_wstring(i);
+    const std::string text = "other " + std::to_string(i);
     ASSERT_EQ(texts.FindOrAdd(text, HashText(text) | 0x100), HashIndex::kNone) << i;
   }
   for (std::size_t i = 0; i < kCrowd; ++i) {
-    EXPECT_EQ(texts.FindOrAdd(L"crowd " + std::to_wstring(i), 5), i);
+    EXPECT_EQ(texts.FindOrAdd("crowd " + std::to_string(i), 5), i);
   }
 }
 
@@ -386,7 +398,7 @@ TEST(HashIndex, KeysOfOneHomeCostBoundedProbesEach) {
     SCOPED_TRACE(c.name);
     TextIndex texts;
     const auto find_or_add = [&](std::size_t key) {
-      return texts.FindOrAdd(L"key " + std::to_wstring(key), c.hash(key));
+      return texts.FindOrAdd("key " + std::to_string(key), c.hash(key));
     };
     for (std::size_t key = 0; key < kKeys; ++key) {
       const std::size_t before = texts.probes();
@@ -522,11 +534,11 @@ TEST(SarifForm, PointsEachRuleAtItsSectionOnlyWhereTheDocsHaveAnAddress) {
   MemoryInput bytes(kLink);
   const ReadList read = ReadListThroughCommandLoop(bytes, 10);
   const CheckOptions options;
-  const std::vector<Problem> problems = FindProblems(read, options, {});
+  const Findings findings = FindProblems(read, options, {});
   const auto sarif = [&](std::string_view docs_url) {
     MemoryOutput output;
     ReportWriter writer(OutputForm::kSarif, {false, docs_url}, output);
-    writer.Add({L"a.txt", "a.txt", options, read.list, problems});
+    writer.Add({L"a.txt", "a.txt", options, read.list, findings});
     writer.Finish();
     return output.text();
   };

@@ -1,12 +1,15 @@
 // Building the checker's messages: one call joins the pieces, where a chain of + would make a
 // temporary string, and the code to free it, at every step. The pieces own nothing, so a list of
-// them costs a call site no cleanup.
+// them costs a call site no cleanup, and a problem can keep its message as the pieces it is made
+// of until a form writes it.
 #pragma once
 
 #include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "checker/block_writer.h"
 
 namespace corvane {
 
@@ -26,24 +29,37 @@ class Decimal {
 // the visible rule (visible_text.h).
 class Piece {
  public:
+  Piece() = default;
   Piece(std::string_view text) : data_(text.data()), size_(text.size()) {}
   Piece(const char* text) : Piece(std::string_view(text)) {}
   Piece(const std::string& text) : Piece(std::string_view(text)) {}
   static Piece Number(std::size_t value) { return Piece(Kind::kNumber, nullptr, value); }
-  static Piece Quoted(std::wstring_view text) {
-    return Piece(Kind::kQuoted, text.data(), text.size());
+  // Text of the list, a character per byte.
+  static Piece Quoted(std::string_view bytes) {
+    return Piece(Kind::kQuoted, bytes.data(), bytes.size());
+  }
+  // Text of the list as it would read as UTF-8, which it must be (IsCleanUtf8).
+  static Piece QuotedUtf8(std::string_view bytes) {
+    return Piece(Kind::kQuotedUtf8, bytes.data(), bytes.size());
+  }
+  // The non-empty fields of the text after "item ", each quoted, after "; the fields: " and
+  // between ", ", or nothing where there is none.
+  static Piece FieldList(std::string_view bytes) {
+    return Piece(Kind::kFieldList, bytes.data(), bytes.size());
   }
 
   void AppendTo(std::string& text) const;
+  void WriteTo(BlockWriter& out, Escape escape) const;
 
  private:
-  enum class Kind { kText, kNumber, kQuoted };
+  enum class Kind { kText, kNumber, kQuoted, kQuotedUtf8, kFieldList };
   Piece(Kind kind, const void* data, std::size_t size) : kind_(kind), data_(data), size_(size) {}
+  std::string_view bytes() const { return {static_cast<const char*>(data_), size_}; }
 
   Kind kind_ = Kind::kText;
-  const void* data_;
+  const void* data_ = nullptr;
   // The number itself for kNumber.
-  std::size_t size_;
+  std::size_t size_ = 0;
 };
 
 // Appends `format` to `text`, each {} in it replaced by the next of the pieces. A message is one
@@ -51,5 +67,9 @@ class Piece {
 void Append(std::string& text, std::string_view format, std::initializer_list<Piece> pieces);
 
 std::string Concat(std::string_view format, std::initializer_list<Piece> pieces);
+
+// The same, written through `escape`.
+void Say(BlockWriter& out, Escape escape, std::string_view format, const Piece* pieces,
+         std::size_t count);
 
 }  // namespace corvane

@@ -7,15 +7,17 @@ namespace corvane {
 
 // FNV-1a's step taken a 64-bit word at a time rather than a byte at a time: every line of a large
 // list passes here, and text of the list is mostly long runs of plain characters.
-std::size_t HashText(std::wstring_view text, std::size_t hash) {
+std::size_t HashText(std::string_view text, std::size_t hash) {
   constexpr std::uint64_t kPrime = 0x100000001B3u;
-  const char* bytes = reinterpret_cast<const char*>(text.data());
-  std::size_t size = text.size() * sizeof(wchar_t);
+  const char* bytes = text.data();
+  std::size_t size = text.size();
   std::uint64_t state = hash;
   for (; size >= sizeof(std::uint64_t); bytes += sizeof(std::uint64_t)) {
     std::uint64_t word;
     std::memcpy(&word, bytes, sizeof word);
     state = (state ^ word) * kPrime;
+    // The bytes at a word's top reach the low bits the table takes.
+    state ^= state >> 32;
     size -= sizeof word;
   }
   std::uint64_t last = 0;

@@ -15,8 +15,8 @@
 
 namespace corvane {
 
-// A hash of the code units, continuing from `hash` so that several fields hash as one.
-std::size_t HashText(std::wstring_view text, std::size_t hash = 2166136261u);
+// A hash of the bytes, continuing from `hash` so that several fields hash as one.
+std::size_t HashText(std::string_view text, std::size_t hash = 2166136261u);
 
 class HashIndex {
  public:

@@ -1,44 +1,65 @@
 #include "checker/list_recorder.h"
 
-#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 
 #include "interpreter/categories.h"
 #include "interpreter/commands.h"
 
 namespace corvane {
 
-std::wstring_view TextArena::Keep(std::wstring_view text) {
-  if (text.empty()) return {};
-  if (text.size() > room_) {
-    const bool own_block = text.size() > kBlockUnits;
-    const std::size_t size = own_block ? text.size() : kBlockUnits;
-    blocks_.push_back(std::unique_ptr<wchar_t[]>(new wchar_t[size]));
-    wchar_t* block = blocks_.back().get();
-    if (own_block) {
-      // A text larger than a block gets one of its own; the current block keeps its room.
-      std::copy(text.begin(), text.end(), block);
-      return std::wstring_view(block, text.size());
+namespace {
+
+constexpr std::array<FieldMarks, 256> kByteMarks = [] {
+  std::array<FieldMarks, 256> marks{};
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    FieldMarks& mark = marks[byte];
+    if (byte == 0) {
+      mark = kMarkNul;
+    } else if (byte == '\t' || byte == '\r') {
+      mark = kMarkTabOrCr;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      mark = kMarkControl;
+    } else if (byte >= 0x80) {
+      mark = byte < 0xA0 ? kMarkHigh | kMarkC1 : kMarkHigh;
+    } else if (byte == '"') {
+      mark = kMarkQuote;
+    } else if (byte == '\\') {
+      mark = kMarkBackslash;
     }
-    next_ = block;
-    room_ = size;
   }
-  std::copy(text.begin(), text.end(), next_);
-  const std::wstring_view kept(next_, text.size());
-  next_ += text.size();
-  room_ -= text.size();
-  return kept;
+  return marks;
+}();
+
+// Each unit back to the byte it came from, with what the bytes hold: the one pass over a field.
+FieldMarks NarrowAndMark(std::wstring_view text, char* out) {
+  FieldMarks marks = 0;
+  const wchar_t* in = text.data();
+  const std::size_t size = text.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    const auto byte = static_cast<unsigned char>(in[i]);
+    out[i] = static_cast<char>(byte);
+    marks |= kByteMarks[byte];
+  }
+  return marks;
 }
+
+}  // namespace
 
 RecordedItem& ListRecorder::NewItem(std::wstring_view category) {
   if (category == UserTasksCategory) return list_.tasks.emplace_back();
+  name_.resize(category.size());
+  const FieldMarks marks = NarrowAndMark(category, name_.data());
   std::vector<RecordedCategory>& categories = list_.categories;
-  std::size_t found = index_.FindOrAdd(HashText(category), categories.size(), [&](std::size_t at) {
-    return categories[at].name.compare(category);
+  const std::string_view name = name_;
+  std::size_t found = index_.FindOrAdd(HashText(name), categories.size(), [&](std::size_t at) {
+    return categories[at].name.compare(name);
   });
   if (found == HashIndex::kNone) {
     found = categories.size();
-    categories.push_back(RecordedCategory{std::wstring(category), {}});
+    categories.push_back(RecordedCategory{
+        std::string_view(list_.text.Keep(name.data(), name.size()), name.size()), marks, {}});
   }
   return categories[found].items.emplace_back();
 }
@@ -51,9 +72,16 @@ void ListRecorder::FileLink(LineNumber line, std::wstring_view category, const s
   item.columns = {
       static_cast<std::uint32_t>(columns.category), static_cast<std::uint32_t>(columns.path),
       static_cast<std::uint32_t>(columns.arguments), static_cast<std::uint32_t>(columns.title)};
-  item.path = list_.text.Keep(path);
-  item.arguments = list_.text.Keep(arguments);
-  item.title = list_.text.Keep(title);
+  const std::size_t size = path.size() + arguments.size() + title.size();
+  char* text = list_.text.Reserve(size);
+  item.text = text;
+  item.path_size = path.size();
+  item.arguments_size = arguments.size();
+  item.title_size = title.size();
+  item.path_marks = NarrowAndMark(path, text);
+  item.arguments_marks = NarrowAndMark(arguments, text + path.size());
+  item.title_marks = NarrowAndMark(title, text + path.size() + arguments.size());
+  list_.text.Commit(size);
 }
 
 void ListRecorder::FileSeparator(LineNumber line, std::wstring_view category) {
@@ -68,29 +96,36 @@ void ListRecorder::Malformed(LineNumber line, MalformedLine kind, std::wstring_v
   malformed.line = line;
   malformed.kind = kind;
   const std::wstring_view kept = text.substr(0, RecordedMalformed::kKeptUnits);
-  malformed.text_start = list_.malformed_text.size();
-  malformed.text_size = kept.size();
-  for (const wchar_t c : kept) list_.malformed_text.push_back(static_cast<char>(c));
+  if (!kept.empty()) {
+    char* bytes = list_.text.Reserve(kept.size());
+    NarrowAndMark(kept, bytes);
+    list_.text.Commit(kept.size());
+    malformed.text = bytes;
+    malformed.text_size = static_cast<std::uint8_t>(kept.size());
+  }
   if (kind == MalformedLine::kUnknownCommand) {
     const std::size_t first = text.find_first_not_of(L" \t");
     malformed.column = first == std::wstring_view::npos ? 0 : first + 1;
   } else if (kind == MalformedLine::kItemFieldCount) {
     // The fields as the loop split them, empty ones counted by their place among all.
     std::size_t place = 0;
+    std::size_t fields = 0;
     std::size_t empty_column = 0;
     std::size_t fifth_column = 0;
     for (std::size_t start = ItemPrefix.size(); start <= text.size(); ++place) {
       std::size_t comma = text.find(L',', start);
       if (comma == std::wstring_view::npos) comma = text.size();
       if (comma == start && malformed.empty_field == 0) {
-        malformed.empty_field = place + 1;
+        malformed.empty_field = static_cast<std::uint8_t>(place < 5 ? place + 1 : 5);
         empty_column = start + 1;
-      } else if (comma > start && ++malformed.fields == 5) {
+      } else if (comma > start && ++fields == 5) {
         fifth_column = start + 1;
       }
       start = comma + 1;
     }
-    malformed.column = malformed.fields > 4 ? fifth_column : empty_column;
+    malformed.fields = static_cast<std::uint32_t>(
+        fields < RecordedMalformed::kMostFields ? fields : RecordedMalformed::kMostFields);
+    malformed.column = fields > 4 ? fifth_column : empty_column;
   } else {
     malformed.column = text.size() + 1;
   }
@@ -129,8 +164,8 @@ RecordedList ListRecorder::TakeList(std::size_t slots) {
   if (!order.empty()) {
     std::qsort(order.data(), order.size(), sizeof(RecordedCategory*),
                [](const void* a, const void* b) {
-                 const std::wstring& x = (*static_cast<RecordedCategory* const*>(a))->name;
-                 const std::wstring& y = (*static_cast<RecordedCategory* const*>(b))->name;
+                 const std::string_view x = (*static_cast<RecordedCategory* const*>(a))->name;
+                 const std::string_view y = (*static_cast<RecordedCategory* const*>(b))->name;
                  return CodeUnitLess()(x, y) ? -1 : CodeUnitLess()(y, x) ? 1 : 0;
                });
   }
@@ -140,7 +175,6 @@ RecordedList ListRecorder::TakeList(std::size_t slots) {
   for (RecordedCategory* category : order) list.categories.push_back(std::move(*category));
   list.tasks = std::move(list_.tasks);
   list.malformed = std::move(list_.malformed);
-  list.malformed_text = std::move(list_.malformed_text);
   std::size_t slots_left = slots;
   for (RecordedCategory& category : list.categories) MarkShown(category.items, slots_left, true);
   MarkShown(list.tasks, slots_left, false);

@@ -1,37 +1,50 @@
 // The checker's entry sink: it keeps the list as the tool would commit it, with the line and the
-// columns of each entry, and the start of each malformed line. No Shell is involved.
+// columns of each entry, and the start of each malformed line. No Shell is involved. Every
+// character of a list came from one byte, so the text is kept as those bytes, and what each field
+// holds is marked in the same pass, so that no later pass reads a plain field again.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "checker/block_arena.h"
 #include "checker/hash_index.h"
 #include "interpreter/entry_sink.h"
 #include "platform/console.h"
 
 namespace corvane {
 
-// What the Shell keeps of a field: it takes zero-terminated strings, so a NUL ends the text.
-inline std::wstring_view ShellText(std::wstring_view field) {
-  return field.substr(0, field.find(L'\0'));
+// What a field holds beyond printable ASCII, found as it is kept.
+enum FieldMark : std::uint8_t {
+  kMarkNul = 1 << 0,
+  // A C0 control other than NUL, TAB and CR, or DEL.
+  kMarkControl = 1 << 1,
+  kMarkTabOrCr = 1 << 2,
+  // 0x80 and above; kMarkC1 also where one of them is 0x80 to 0x9F.
+  kMarkHigh = 1 << 3,
+  kMarkC1 = 1 << 4,
+  kMarkQuote = 1 << 5,
+  kMarkBackslash = 1 << 6,
+};
+using FieldMarks = std::uint8_t;
+
+// A field that every form shows as it is: printable ASCII only.
+inline bool IsPrintable(FieldMarks marks) {
+  return (marks & (kMarkNul | kMarkControl | kMarkTabOrCr | kMarkHigh)) == 0;
 }
 
-// Keeps the text of every entry in a few large blocks, so that a list of a million lines costs a
-// few allocations rather than three for each line; what it handed out stays where it is.
-class TextArena {
- public:
-  std::wstring_view Keep(std::wstring_view text);
+// What the Shell keeps of a field: it takes zero-terminated strings, so a NUL ends the text.
+inline std::string_view ShellText(std::string_view field, FieldMarks marks) {
+  return (marks & kMarkNul) == 0 ? field : field.substr(0, field.find('\0'));
+}
 
- private:
-  static constexpr std::size_t kBlockUnits = 1 << 18;
-  std::vector<std::unique_ptr<wchar_t[]>> blocks_;
-  wchar_t* next_ = nullptr;
-  std::size_t room_ = 0;
-};
+// The text of every entry, in blocks of 256 KiB.
+using TextArena = BlockArena<char, 1 << 18>;
 
 // Whether the menu shows an entry, decided once as the list is taken.
 enum class Shown : unsigned char {
@@ -51,38 +64,54 @@ inline std::string_view WhyNotShown(Shown shown) {
 
 struct RecordedItem {
   LineNumber line = 0;
-  bool separator = false;
-  Shown shown = Shown::kYes;
-  // Views into the list's arena.
-  std::wstring_view path;
-  std::wstring_view arguments;
-  std::wstring_view title;
+  // The path, the arguments and the title, one after the other in the list's arena.
+  const char* text = nullptr;
+  std::size_t path_size = 0;
+  std::size_t arguments_size = 0;
+  std::size_t title_size = 0;
   // Where the fields begin (FieldColumns), kept in half the room: a line of 4 GiB could not be
   // held. Only the category's for a separator.
   struct {
     std::uint32_t category = 0, path = 0, arguments = 0, title = 0;
   } columns;
+  FieldMarks path_marks = 0;
+  FieldMarks arguments_marks = 0;
+  FieldMarks title_marks = 0;
+  bool separator = false;
+  Shown shown = Shown::kYes;
+
+  std::string_view path() const { return {text, path_size}; }
+  std::string_view arguments() const { return {text + path_size, arguments_size}; }
+  std::string_view title() const { return {text + path_size + arguments_size, title_size}; }
+  // All three as one text, for the duplicate check.
+  std::string_view fields() const { return {text, path_size + arguments_size + title_size}; }
 };
 
 struct RecordedCategory {
-  std::wstring name;
+  std::string_view name;
+  FieldMarks name_marks = 0;
   std::vector<RecordedItem> items;
 };
 
-// What a message about a malformed line needs, whatever the line's length.
+// What a message about a malformed line needs, whatever the line's length, in little room: a list
+// of a million malformed lines keeps a million of them.
 struct RecordedMalformed {
   LineNumber line = 0;
-  MalformedLine kind = MalformedLine::kUnknownCommand;
-  // The line's first kKeptUnits characters, one byte each, in the list's malformed_text.
-  std::size_t text_start = 0;
-  std::size_t text_size = 0;
-  // For an item: its non-empty fields, and the first empty one (1 for the category, 0 for none).
-  std::size_t fields = 0;
-  std::size_t empty_field = 0;
   // The column of what is wrong: the first character that is no blank of an unknown command (0
   // for a blank line), the first empty field or the fifth field of an item.
   std::size_t column = 0;
+  // The line's first kKeptUnits characters, one byte each, in the list's arena.
+  const char* text = nullptr;
+  // For an item: its non-empty fields (at most kMostFields counted), and the place of the first
+  // empty one (1 for the category, 0 for none; at most 5, which stands for any later one).
+  std::uint32_t fields = 0;
+  MalformedLine kind = MalformedLine::kUnknownCommand;
+  std::uint8_t empty_field = 0;
+  std::uint8_t text_size = 0;
   static constexpr std::size_t kKeptUnits = 200;
+  static constexpr std::uint32_t kMostFields = 0xFFFFFFFF;
+
+  std::string_view kept_text() const { return {text, text_size}; }
 };
 
 // The list as committed: the custom categories in commit order, then the user tasks.
@@ -90,17 +119,8 @@ struct RecordedList {
   TextArena text;
   std::vector<RecordedCategory> categories;
   std::vector<RecordedItem> tasks;
-  std::vector<RecordedMalformed> malformed;
-  // What is kept of the malformed lines, one after the other: a byte per character, as they came.
-  std::string malformed_text;
-
-  // The kept text of a malformed line, a character per byte again.
-  std::wstring MalformedText(const RecordedMalformed& line) const {
-    const std::string_view bytes(malformed_text.data() + line.text_start, line.text_size);
-    std::wstring text(bytes.size(), L'\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = static_cast<unsigned char>(bytes[i]);
-    return text;
-  }
+  // In blocks, so that a list of malformed lines grows without copying them.
+  std::deque<RecordedMalformed> malformed;
 };
 
 class ListRecorder final : public EntrySink {
@@ -126,6 +146,8 @@ class ListRecorder final : public EntrySink {
   // The custom categories by name, as positions in list_.categories (in the order of first
   // appearance until TakeList sorts them).
   HashIndex index_;
+  // The name being looked up, as bytes.
+  std::string name_;
 };
 
 }  // namespace corvane

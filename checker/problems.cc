@@ -1,6 +1,7 @@
 #include "checker/problems.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "checker/concat.h"
 #include "checker/hash_index.h"
@@ -20,168 +21,193 @@ constexpr std::size_t kMaxPath = 260;
 constexpr std::size_t kMaxCommandLine = 32767;
 
 // FNV-1a over the folded code units: names that differ only in letter case hash alike.
-std::size_t FoldedHash(std::wstring_view text) {
+std::size_t FoldedHash(std::string_view text) {
   std::size_t hash = 2166136261u;
-  for (const wchar_t c : text)
-    hash = (hash ^ static_cast<std::size_t>(FoldLetterCase(c))) * 16777619u;
+  for (const char c : text) {
+    hash = (hash ^ static_cast<std::size_t>(FoldLetterCase(static_cast<unsigned char>(c)))) *
+           16777619u;
+  }
   return hash;
 }
 
 // The order of SameButForLetterCase's classes, for the index of folded names.
-int CompareButForLetterCase(std::wstring_view a, std::wstring_view b) {
+int CompareButForLetterCase(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    const wchar_t x = FoldLetterCase(a[i]);
-    const wchar_t y = FoldLetterCase(b[i]);
+    const wchar_t x = FoldLetterCase(static_cast<unsigned char>(a[i]));
+    const wchar_t y = FoldLetterCase(static_cast<unsigned char>(b[i]));
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool IsLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool IsSlash(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool IsSlash(char c) { return c == '\\' || c == '/'; }
 
 // A drive and its root (C:\), a UNC name (\\server\share) or a path from an environment variable
 // (%ProgramFiles%\...), which the Shell link keeps unexpanded and expands when it runs.
-bool IsAbsolutePath(std::wstring_view path) {
-  if (path.size() >= 3 && IsLetter(path[0]) && path[1] == L':' && IsSlash(path[2])) return true;
+bool IsAbsolutePath(std::string_view path) {
+  if (path.size() >= 3 && IsLetter(path[0]) && path[1] == ':' && IsSlash(path[2])) return true;
   if (path.size() >= 2 && IsSlash(path[0]) && IsSlash(path[1])) return true;
-  return !path.empty() && path[0] == L'%';
+  return !path.empty() && path[0] == '%';
 }
+
+}  // namespace
 
 class ProblemList {
  public:
-  explicit ProblemList(const CheckOptions& options) : options_(options) {}
+  explicit ProblemList(Findings& findings, const CheckOptions& options)
+      : findings_(findings), options_(options) {}
 
-  // The message is the format with the pieces in it (concat.h).
+  // The message is the format with the pieces in it (concat.h); the pieces must last as long as
+  // the list.
   void Add(std::string_view id, Place place, std::string_view format,
-           std::initializer_list<Piece> pieces = {});
+           std::initializer_list<Piece> pieces = {}) {
+    Add(id, place, format, pieces.begin(), pieces.size());
+  }
+  void Add(std::string_view id, Place place, std::string_view format, const Piece* pieces,
+           std::size_t count);
 
   // Sorted by line, those of one line in the order they were found: counted by line, then
   // placed, which takes one pass over them whatever their order.
-  std::vector<Problem> Take() {
+  void Sort() {
+    std::vector<Problem>& problems = findings_.problems_;
     // Most lists' problems are found in the order of their lines already.
-    if (std::is_sorted(problems_.begin(), problems_.end(),
+    if (std::is_sorted(problems.begin(), problems.end(),
                        [](const Problem& a, const Problem& b) { return a.line < b.line; })) {
-      return std::move(problems_);
+      return;
     }
     LineNumber last = 0;
-    for (const Problem& problem : problems_) last = std::max(last, problem.line);
+    for (const Problem& problem : problems) last = std::max(last, problem.line);
     // The first place of each line's problems, after counting them one line ahead.
     std::vector<std::size_t> place(last + 2, 0);
-    for (const Problem& problem : problems_) ++place[problem.line + 1];
+    for (const Problem& problem : problems) ++place[problem.line + 1];
     for (std::size_t line = 1; line < place.size(); ++line) place[line] += place[line - 1];
-    std::vector<Problem> sorted(problems_.size());
-    for (Problem& problem : problems_) sorted[place[problem.line]++] = std::move(problem);
-    return sorted;
+    std::vector<Problem> sorted(problems.size());
+    for (Problem& problem : problems) sorted[place[problem.line]++] = problem;
+    problems = std::move(sorted);
   }
 
  private:
+  Findings& findings_;
   const CheckOptions& options_;
-  std::vector<Problem> problems_;
 };
 
-void ProblemList::Add(std::string_view id, Place place, std::string_view format,
-                      std::initializer_list<Piece> pieces) {
-  const Rule* rule = FindRule(id);
-  if (std::find(options_.ignored.begin(), options_.ignored.end(), rule) != options_.ignored.end()) {
-    return;
-  }
-  Problem& problem = problems_.emplace_back();
-  problem.rule = rule;
-  problem.line = place.line;
-  problem.column = place.column;
-  Append(problem.message, format, pieces);
+bool IsIgnored(const CheckOptions& options, const Rule* rule) {
+  return std::find(options.ignored.begin(), options.ignored.end(), rule) != options.ignored.end();
 }
+
+void ProblemList::Add(std::string_view id, Place place, std::string_view format,
+                      const Piece* pieces, std::size_t count) {
+  const Rule* rule = FindRule(id);
+  if (IsIgnored(options_, rule)) return;
+  const Piece* first = findings_.pieces_.Keep(pieces, count);
+  findings_.problems_.push_back(Problem{rule, place.line, place.column, format, first, count});
+}
+
+namespace {
 
 // A C0 control other than NUL (a rule of its own), TAB (a blank) and CR (a line end that is
 // none, once per file), or DEL.
-bool IsControl(wchar_t c) { return (c < 0x20 && c != 0 && c != L'\t' && c != L'\r') || c == 0x7F; }
+bool IsControl(unsigned char c) {
+  return (c < 0x20 && c != 0 && c != '\t' && c != '\r') || c == 0x7F;
+}
 
-bool IsC1(wchar_t c) { return c >= 0x80 && c < 0xA0; }
+bool IsC1(unsigned char c) { return c >= 0x80 && c < 0xA0; }
 
-// The rules about one field's text, wherever it stands; `column` is where the field begins.
+std::size_t FindByte(std::string_view text, bool (*wanted)(unsigned char)) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (wanted(static_cast<unsigned char>(text[i]))) return i;
+  }
+  return std::string_view::npos;
+}
+
+// The rules about one field's text, wherever it stands; `column` is where the field begins. What
+// the marks say is not there is not looked for.
 void CheckField(ProblemList& problems, LineNumber line, std::size_t column, std::string_view what,
-                std::wstring_view text) {
+                std::string_view text, FieldMarks marks) {
   if (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back()))) {
     const bool at_start = IsBlank(text.front());
     problems.Add(rule::kBlankAtEnd, {line, at_start ? column : column + text.size() - 1},
                  "the {} {} has a blank at its {}, which stays part of it: fields are not trimmed",
                  {what, Piece::Quoted(text), at_start ? "start" : "end"});
   }
-  const std::size_t nul = text.find(L'\0');
-  if (nul != std::wstring_view::npos) {
+  if ((marks & (kMarkNul | kMarkHigh | kMarkControl)) == 0) return;
+  if ((marks & kMarkNul) != 0) {
+    const std::size_t nul = text.find('\0');
     problems.Add(rule::kNulInField, {line, column + nul},
                  "the {} {} holds a NUL character: the Shell reads it only up to there, {}",
                  {what, Piece::Quoted(text), Piece::Quoted(text.substr(0, nul))});
   }
-  const auto high = std::find_if(text.begin(), text.end(), [](wchar_t c) { return c >= 0x80; });
   bool utf8 = false;
-  if (high != text.end()) {
-    std::string bytes;
-    for (wchar_t c : text) bytes.push_back(static_cast<char>(c));
-    const std::wstring decoded = WideFromUtf8(bytes);
-    utf8 = decoded.find(L'\xFFFD') == std::wstring::npos;
-    std::string message =
-        Concat("bytes of 0x80 and above in the {}: the Shell shows {}, one character per byte",
-               {what, Piece::Quoted(text)});
-    if (utf8) Append(message, "; read as UTF-8 they would be {}", {Piece::Quoted(decoded)});
-    problems.Add(rule::kHighBytes, {line, column + static_cast<std::size_t>(high - text.begin())},
-                 "{}", {message});
+  if ((marks & kMarkHigh) != 0) {
+    utf8 = IsCleanUtf8(text);
+    const Place place{line, column + FindByte(text, [](unsigned char c) { return c >= 0x80; })};
+    if (utf8) {
+      problems.Add(rule::kHighBytes, place,
+                   "bytes of 0x80 and above in the {}: the Shell shows {}, one character per "
+                   "byte; read as UTF-8 they would be {}",
+                   {what, Piece::Quoted(text), Piece::QuotedUtf8(text)});
+    } else {
+      problems.Add(rule::kHighBytes, place,
+                   "bytes of 0x80 and above in the {}: the Shell shows {}, one character per byte",
+                   {what, Piece::Quoted(text)});
+    }
   }
   // In valid UTF-8, bytes 0x80 to 0x9F are parts of characters (the ellipsis is E2 80 A6), which
   // the rule above names; elsewhere they are C1 controls.
-  const auto control = std::find_if(
-      text.begin(), text.end(), [utf8](wchar_t c) { return IsControl(c) || (!utf8 && IsC1(c)); });
-  if (control != text.end()) {
-    problems.Add(rule::kControl, {line, column + static_cast<std::size_t>(control - text.begin())},
-                 "the {} {} holds the control character {}: the Shell keeps it, and no menu "
-                 "shows it",
-                 {what, Piece::Quoted(text), Piece::Quoted(std::wstring_view(&*control, 1))});
-  }
+  if ((marks & kMarkControl) == 0 && (utf8 || (marks & kMarkC1) == 0)) return;
+  const std::size_t control =
+      utf8 ? FindByte(text, IsControl)
+           : FindByte(text, [](unsigned char c) { return IsControl(c) || IsC1(c); });
+  problems.Add(rule::kControl, {line, column + control},
+               "the {} {} holds the control character {}: the Shell keeps it, and no menu "
+               "shows it",
+               {what, Piece::Quoted(text), Piece::Quoted(text.substr(control, 1))});
 }
 
 void CheckLink(ProblemList& problems, const RecordedItem& item) {
   const LineNumber line = item.line;
   const auto& at = item.columns;
-  CheckField(problems, line, at.path, "path", item.path);
-  CheckField(problems, line, at.arguments, "arguments", item.arguments);
-  CheckField(problems, line, at.title, "title", item.title);
+  const std::string_view path = item.path();
+  CheckField(problems, line, at.path, "path", path, item.path_marks);
+  CheckField(problems, line, at.arguments, "arguments", item.arguments(), item.arguments_marks);
+  CheckField(problems, line, at.title, "title", item.title(), item.title_marks);
   // A quoted path has a problem of its own; whether it is absolute is judged without the quotes.
   // IsAbsolutePath looks at three characters at most.
-  const bool quoted = item.path.find(L'"') != std::wstring::npos;
-  wchar_t unquoted[3];
+  const bool quoted = (item.path_marks & kMarkQuote) != 0;
+  char unquoted[3];
   std::size_t kept = 0;
-  for (const wchar_t c : item.path) {
+  for (const char c : path) {
     if (kept == std::size(unquoted)) break;
-    if (c != L'"') unquoted[kept++] = c;
+    if (c != '"') unquoted[kept++] = c;
   }
-  const std::size_t percent = item.path.find(L'%');
-  if (kept > 0 && unquoted[0] == L'%' && item.path.find(L'%', percent + 1) == std::wstring::npos) {
+  const std::size_t percent = kept > 0 && unquoted[0] == '%' ? path.find('%') : 0;
+  if (kept > 0 && unquoted[0] == '%' && path.find('%', percent + 1) == std::string_view::npos) {
     problems.Add(rule::kUnclosedPercent, {line, at.path + percent},
                  "the path {} begins with % and has no closing %: no variable is expanded, and "
                  "the path is relative",
-                 {Piece::Quoted(item.path)});
-  } else if (!IsAbsolutePath(std::wstring_view(unquoted, kept))) {
+                 {Piece::Quoted(path)});
+  } else if (!IsAbsolutePath(std::string_view(unquoted, kept))) {
     problems.Add(rule::kRelativePath, {line, at.path},
                  "the path {} is not absolute: the Shell resolves it when the link is made, "
                  "against the folder the installer runs in or the search path",
-                 {Piece::Quoted(item.path)});
+                 {Piece::Quoted(path)});
   }
   if (quoted) {
-    problems.Add(rule::kQuoteInPath, {line, at.path + item.path.find(L'"')},
+    problems.Add(rule::kQuoteInPath, {line, at.path + path.find('"')},
                  "the path {} holds a \": the link keeps no target (fields need no quotes)",
-                 {Piece::Quoted(item.path)});
+                 {Piece::Quoted(path)});
   }
-  if (item.path.size() >= kMaxPath) {
+  if (path.size() >= kMaxPath) {
     problems.Add(rule::kLongPath, {line, at.path},
                  "the path is {} characters long: from 260 on the link keeps no target",
-                 {Piece::Number(item.path.size())});
+                 {Piece::Number(path.size())});
   }
   // The quoted path, a blank, the arguments and the terminating NUL.
-  const std::size_t command_line = item.path.size() + item.arguments.size() + 4;
+  const std::size_t command_line = path.size() + item.arguments_size + 4;
   if (command_line > kMaxCommandLine) {
     problems.Add(rule::kLongCommandLine, {line, at.arguments},
                  "the path and the arguments make a command line of {} characters (the path "
@@ -191,23 +217,31 @@ void CheckLink(ProblemList& problems, const RecordedItem& item) {
   }
 }
 
+// `category` is null for the tasks.
 void CheckDuplicates(ProblemList& problems, const std::vector<RecordedItem>& items,
-                     std::string_view where) {
+                     const RecordedCategory* category) {
   HashIndex first_seen;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const RecordedItem& item = items[i];
     if (item.separator) continue;
-    const std::size_t hash = HashText(item.title, HashText(item.arguments, HashText(item.path)));
+    // The sizes tell "ab","c" from "a","bc".
+    const std::size_t hash =
+        HashText(item.fields(), item.path_size * 0x9E3779B9u + item.arguments_size);
     const std::size_t first = first_seen.FindOrAdd(hash, i, [&](std::size_t seen) {
       const RecordedItem& other = items[seen];
-      int relation = other.path.compare(item.path);
-      if (relation == 0) relation = other.arguments.compare(item.arguments);
-      return relation != 0 ? relation : other.title.compare(item.title);
+      int relation = other.path().compare(item.path());
+      if (relation == 0) relation = other.arguments().compare(item.arguments());
+      return relation != 0 ? relation : other.title().compare(item.title());
     });
-    if (first != HashIndex::kNone) {
+    if (first == HashIndex::kNone) continue;
+    const Piece earlier = Piece::Number(items[first].line);
+    if (category != nullptr) {
       problems.Add(rule::kDuplicateLink, {item.line, item.columns.category},
-                   "the same link as line {} in {}: it shows twice",
-                   {Piece::Number(items[first].line), where});
+                   "the same link as line {} in the category {}: it shows twice",
+                   {earlier, Piece::Quoted(category->name)});
+    } else {
+      problems.Add(rule::kDuplicateLink, {item.line, item.columns.category},
+                   "the same link as line {} in the tasks: it shows twice", {earlier});
     }
   }
 }
@@ -218,14 +252,14 @@ void CheckCategoryNames(ProblemList& problems, const std::vector<RecordedCategor
     const RecordedCategory& category = categories[at];
     const LineNumber line = category.items.front().line;
     const Place place{line, category.items.front().columns.category};
-    CheckField(problems, line, place.column, "category name", category.name);
-    if (SameButForLetterCase(category.name, L"tasks")) {
+    CheckField(problems, line, place.column, "category name", category.name, category.name_marks);
+    if (SameButForLetterCase(category.name, "tasks")) {
       problems.Add(rule::kTasksName, place,
                    "the custom category {} shows as a second Tasks header; the user tasks are the "
                    "category -",
                    {Piece::Quoted(category.name)});
     }
-    if (category.name.front() == L'@') {
+    if (category.name.front() == '@') {
       problems.Add(rule::kAtName, place,
                    "the category name {} begins with @: the Shell reads it as an indirect string "
                    "(@file,-id), not as the name to show",
@@ -265,35 +299,56 @@ void ReportSlots(ProblemList& problems, const std::vector<RecordedCategory>& cat
     }
   }
   if (cut == 0) return;
-  std::string message =
-      Concat("{} destinations in the custom categories, and the menu shows {}: cut are",
-             {Piece::Number(links), Piece::Number(slots)});
-  for (std::size_t i = 0; i < cut && i < kNamed; ++i) {
-    Append(message, "{}{} (line {})",
-           {i == 0 ? " " : ", ", Piece::Quoted(named[i]->title), Piece::Number(named[i]->line)});
+  // The message's parts, each a piece of its own: how many titles it names varies.
+  Piece pieces[4 + 5 * kNamed + 3 + 1];
+  std::size_t count = 0;
+  for (const Piece& piece :
+       {Piece::Number(links), Piece(" destinations in the custom categories, and the menu shows "),
+        Piece::Number(slots), Piece(": cut are")}) {
+    pieces[count++] = piece;
   }
-  if (cut > kNamed) Append(message, " and {} more", {Piece::Number(cut - kNamed)});
-  message +=
-      "; categories are committed in name order, so name the most important one to sort first";
-  problems.Add(rule::kSlots, {named[0]->line, 0}, "{}", {message});
-}
-
-bool SameRemovedLink(const RecordedItem& item, const RemovedLink& removed) {
-  return IsRemovedLink({item.path, item.arguments, item.title},
-                       {removed.path, removed.arguments, removed.title});
+  for (std::size_t i = 0; i < cut && i < kNamed; ++i) {
+    for (const Piece& piece : {Piece(i == 0 ? " " : ", "), Piece::Quoted(named[i]->title()),
+                               Piece(" (line "), Piece::Number(named[i]->line), Piece(")")}) {
+      pieces[count++] = piece;
+    }
+  }
+  if (cut > kNamed) {
+    for (const Piece& piece : {Piece(" and "), Piece::Number(cut - kNamed), Piece(" more")}) {
+      pieces[count++] = piece;
+    }
+  }
+  pieces[count++] = Piece(
+      "; categories are committed in name order, so name the most important one to sort first");
+  static constexpr std::string_view kMarks =
+      "{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}"
+      "{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}";
+  static_assert(kMarks.size() >= 2 * std::size(pieces));
+  problems.Add(rule::kSlots, {named[0]->line, 0}, kMarks.substr(0, 2 * count), pieces, count);
 }
 
 void CheckRemoved(ProblemList& problems, const std::vector<RecordedCategory>& categories,
                   const std::vector<RemovedLink>& removed) {
+  if (removed.empty()) return;
+  const auto widened = [](std::string_view bytes) {
+    std::wstring wide(bytes.size(), L'\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) wide[i] = static_cast<unsigned char>(bytes[i]);
+    return wide;
+  };
   for (const RecordedCategory& category : categories) {
     for (const RecordedItem& item : category.items) {
       if (item.separator) continue;
+      const std::wstring path = widened(item.path());
+      const std::wstring arguments = widened(item.arguments());
+      const std::wstring title = widened(item.title());
       for (const RemovedLink& link : removed) {
-        if (!SameRemovedLink(item, link)) continue;
+        if (!IsRemovedLink({path, arguments, title}, {link.path, link.arguments, link.title})) {
+          continue;
+        }
         problems.Add(rule::kRemoved, {item.line, item.columns.title},
                      "the user removed the link {} from the jump list: the Shell refuses the whole "
                      "category {} while the list holds it",
-                     {Piece::Quoted(item.title), Piece::Quoted(category.name)});
+                     {Piece::Quoted(item.title()), Piece::Quoted(category.name)});
         break;
       }
     }
@@ -321,11 +376,13 @@ const char* Utf16Kind(std::string_view head) {
 }
 
 constexpr std::string_view kFieldNames[] = {"category", "path", "arguments", "title"};
-constexpr std::wstring_view kCommandWords[] = {L"item", L"separator", L"exit"};
+constexpr std::string_view kCommandWords[] = {"item", "separator", "exit"};
+
+wchar_t Folded(char c) { return FoldLetterCase(static_cast<unsigned char>(c)); }
 
 // The edits (a character added, dropped, changed, or two swapped) from `word` to `command`, up to
 // three, which stands for more.
-std::size_t EditsBetween(std::wstring_view word, std::wstring_view command) {
+std::size_t EditsBetween(std::string_view word, std::string_view command) {
   constexpr std::size_t kMost = 3;
   if (word.size() > command.size() + kMost || command.size() > word.size() + kMost) return kMost;
   // Three rows of the table of distances, over the command's characters.
@@ -338,10 +395,11 @@ std::size_t EditsBetween(std::wstring_view word, std::wstring_view command) {
   for (std::size_t i = 1; i <= word.size(); ++i) {
     row[0] = i;
     for (std::size_t j = 1; j <= command.size(); ++j) {
-      const std::size_t change = last[j - 1] + (FoldLetterCase(word[i - 1]) != command[j - 1]);
+      const std::size_t change =
+          last[j - 1] + (Folded(word[i - 1]) != static_cast<wchar_t>(command[j - 1]));
       row[j] = std::min({change, last[j] + 1, row[j - 1] + 1});
-      if (i > 1 && j > 1 && FoldLetterCase(word[i - 1]) == command[j - 2] &&
-          FoldLetterCase(word[i - 2]) == command[j - 1]) {
+      if (i > 1 && j > 1 && Folded(word[i - 1]) == static_cast<wchar_t>(command[j - 2]) &&
+          Folded(word[i - 2]) == static_cast<wchar_t>(command[j - 1])) {
         row[j] = std::min(row[j], before[j - 2] + 1);
       }
     }
@@ -353,47 +411,59 @@ std::size_t EditsBetween(std::wstring_view word, std::wstring_view command) {
   return std::min(last[command.size()], kMost);
 }
 
-bool StartsWithCommand(std::wstring_view text) {
-  return text.starts_with(L"item ") || text.starts_with(L"separator ") || text.starts_with(L"exit");
+bool StartsWithCommand(std::string_view text) {
+  return text.starts_with("item ") || text.starts_with("separator ") || text.starts_with("exit");
 }
 
-void ReportUnknownCommand(ProblemList& problems, const RecordedMalformed& malformed,
-                          std::wstring_view text) {
+// Fills `made` with the problem: its rule, place, format and pieces.
+void Made(MalformedProblem& made, std::string_view id, Place place, std::string_view format,
+          std::initializer_list<Piece> pieces = {}) {
+  made.problem.rule = FindRule(id);
+  made.problem.line = place.line;
+  made.problem.column = place.column;
+  made.problem.format = format;
+  std::copy(pieces.begin(), pieces.end(), made.pieces.begin());
+  made.problem.pieces = made.pieces.data();
+  made.problem.piece_count = pieces.size();
+}
+
+void ExplainUnknownCommand(const RecordedMalformed& malformed, MalformedProblem& made) {
+  const std::string_view text = malformed.kept_text();
   const Place place{malformed.line, malformed.column};
   if (malformed.column == 0) {
-    problems.Add(rule::kBlankLine, {malformed.line, 1},
-                 "an empty line: corvane answers it as an unknown command, though nothing is lost");
+    Made(made, rule::kBlankLine, {malformed.line, 1},
+         "an empty line: corvane answers it as an unknown command, though nothing is lost");
     return;
   }
   // What follows the blanks, as far as the line is kept.
-  const std::wstring_view rest =
-      malformed.column - 1 < text.size() ? text.substr(malformed.column - 1) : std::wstring_view();
+  const std::string_view rest =
+      malformed.column - 1 < text.size() ? text.substr(malformed.column - 1) : std::string_view();
   if (malformed.column > 1 && StartsWithCommand(rest)) {
-    problems.Add(rule::kUnknownCommand, {malformed.line, 1},
-                 "a blank before the command word: commands begin at the line's first character, "
-                 "so corvane answers the line as an unknown command and drops it");
+    Made(made, rule::kUnknownCommand, {malformed.line, 1},
+         "a blank before the command word: commands begin at the line's first character, so "
+         "corvane answers the line as an unknown command and drops it");
     return;
   }
-  const std::wstring_view word = rest.substr(0, rest.find_first_of(L" \t,"));
-  const bool rem = SameButForLetterCase(word, L"rem");
-  if (rest.starts_with(L"#") || rest.starts_with(L";") || rest.starts_with(L"//") || rem) {
-    problems.Add(rule::kUnknownCommand, place,
-                 "{} looks like a comment, but the language has none: corvane answers the line "
-                 "as an unknown command (--ignore silences rules, not lines)",
-                 {Piece::Quoted(rem ? word : rest.substr(0, rest.starts_with(L"//") ? 2 : 1))});
+  const std::string_view word = rest.substr(0, rest.find_first_of(" \t,"));
+  const bool rem = SameButForLetterCase(word, "rem");
+  if (rest.starts_with("#") || rest.starts_with(";") || rest.starts_with("//") || rem) {
+    Made(made, rule::kUnknownCommand, place,
+         "{} looks like a comment, but the language has none: corvane answers the line as an "
+         "unknown command (--ignore silences rules, not lines)",
+         {Piece::Quoted(rem ? word : rest.substr(0, rest.starts_with("//") ? 2 : 1))});
     return;
   }
-  for (const std::wstring_view command : kCommandWords) {
-    if (command == L"exit" || !rest.starts_with(command)) continue;
-    problems.Add(rule::kUnknownCommand, {malformed.line, malformed.column + command.size()},
-                 "{} must be followed by a blank: corvane answers the line as an unknown command "
-                 "and drops it",
-                 {Piece::Quoted(command)});
+  for (const std::string_view command : kCommandWords) {
+    if (command == "exit" || !rest.starts_with(command)) continue;
+    Made(made, rule::kUnknownCommand, {malformed.line, malformed.column + command.size()},
+         "{} must be followed by a blank: corvane answers the line as an unknown command and "
+         "drops it",
+         {Piece::Quoted(command)});
     return;
   }
-  std::wstring_view nearest;
+  std::string_view nearest;
   std::size_t fewest = 3;
-  for (const std::wstring_view command : kCommandWords) {
+  for (const std::string_view command : kCommandWords) {
     const std::size_t edits = EditsBetween(word, command);
     if (edits < fewest) {
       fewest = edits;
@@ -401,71 +471,89 @@ void ReportUnknownCommand(ProblemList& problems, const RecordedMalformed& malfor
     }
   }
   if (!nearest.empty()) {
-    problems.Add(rule::kUnknownCommand, place,
-                 "unknown command {}: did you mean {}? {}corvane answers the line and drops it",
-                 {Piece::Quoted(word), Piece::Quoted(nearest),
-                  SameButForLetterCase(word, nearest) ? "Commands are lower case; " : ""});
+    Made(made, rule::kUnknownCommand, place,
+         "unknown command {}: did you mean {}? {}corvane answers the line and drops it",
+         {Piece::Quoted(word), Piece::Quoted(nearest),
+          SameButForLetterCase(word, nearest) ? "Commands are lower case; " : ""});
     return;
   }
-  problems.Add(rule::kUnknownCommand, place,
-               "unknown command {}: a line begins with item, separator or exit, and corvane "
-               "answers any other and drops it",
-               {Piece::Quoted(word)});
+  Made(made, rule::kUnknownCommand, place,
+       "unknown command {}: a line begins with item, separator or exit, and corvane answers any "
+       "other and drops it",
+       {Piece::Quoted(word)});
 }
 
-void ReportItemFields(ProblemList& problems, const RecordedMalformed& malformed,
-                      std::wstring_view text) {
-  const std::wstring_view rest = text.substr(ItemPrefix.size());
-  std::string message =
-      Concat("an item needs four non-empty fields and has {}", {Piece::Number(malformed.fields)});
-  if (malformed.fields > 4) {
-    Append(message, ": a field cannot hold a comma (the fifth field begins at column {})",
-           {Piece::Number(malformed.column)});
-  } else if (malformed.empty_field != 0) {
-    Append(message, ": the {} field is empty, and empty fields vanish",
-           {malformed.empty_field <= 4 ? kFieldNames[malformed.empty_field - 1] : "fifth"});
-  } else if (rest.find(L'\t') != std::wstring_view::npos) {
-    message += ": fields are separated by commas, not tabs";
-  } else if (rest.find(L';') != std::wstring_view::npos) {
-    message += ": fields are separated by commas, not semicolons";
-  }
+void ExplainItemFields(const RecordedMalformed& malformed, MalformedProblem& made) {
   // The fields as far as the line is kept.
-  std::size_t quoted = 0;
-  for (std::size_t start = 0; start < rest.size();) {
-    std::size_t comma = rest.find(L',', start);
-    if (comma == std::wstring_view::npos) comma = rest.size();
-    if (comma > start) {
-      Append(message, "{}{}",
-             {quoted++ == 0 ? "; the fields: " : ", ",
-              Piece::Quoted(rest.substr(start, comma - start))});
-    }
-    start = comma + 1;
-  }
-  problems.Add(rule::kItemFields, {malformed.line, malformed.column}, "{}", {message});
-}
-
-void ReportMalformed(ProblemList& problems, const RecordedMalformed& malformed,
-                     std::wstring_view text) {
-  switch (malformed.kind) {
-    case MalformedLine::kUnknownCommand:
-      ReportUnknownCommand(problems, malformed, text);
-      return;
-    case MalformedLine::kItemFieldCount:
-      ReportItemFields(problems, malformed, text);
-      return;
-    case MalformedLine::kSeparatorWithoutName:
-      problems.Add(rule::kSeparatorName, {malformed.line, malformed.column},
-                   "a separator needs a category name (separator - for the tasks): corvane "
-                   "answers the line and drops it");
-      return;
+  const std::string_view rest = malformed.kept_text().substr(std::string_view("item ").size());
+  const Place place{malformed.line, malformed.column};
+  const Piece fields = Piece::Number(malformed.fields);
+  if (malformed.fields > 4) {
+    Made(made, rule::kItemFields, place,
+         "an item needs four non-empty fields and has {}: a field cannot hold a comma (the fifth "
+         "field begins at column {}){}",
+         {fields, Piece::Number(malformed.column), Piece::FieldList(rest)});
+  } else if (malformed.empty_field != 0) {
+    Made(made, rule::kItemFields, place,
+         "an item needs four non-empty fields and has {}: the {} field is empty, and empty "
+         "fields vanish{}",
+         {fields, malformed.empty_field <= 4 ? kFieldNames[malformed.empty_field - 1] : "fifth",
+          Piece::FieldList(rest)});
+  } else if (rest.find('\t') != std::string_view::npos) {
+    Made(made, rule::kItemFields, place,
+         "an item needs four non-empty fields and has {}: fields are separated by commas, not "
+         "tabs{}",
+         {fields, Piece::FieldList(rest)});
+  } else if (rest.find(';') != std::string_view::npos) {
+    Made(made, rule::kItemFields, place,
+         "an item needs four non-empty fields and has {}: fields are separated by commas, not "
+         "semicolons{}",
+         {fields, Piece::FieldList(rest)});
+  } else {
+    Made(made, rule::kItemFields, place, "an item needs four non-empty fields and has {}{}",
+         {fields, Piece::FieldList(rest)});
   }
 }
 
 }  // namespace
 
-std::vector<Problem> FindProblems(const ReadList& read, const CheckOptions& options,
-                                  const std::vector<RemovedLink>& removed) {
-  ProblemList problems(options);
+bool Findings::Explain(const RecordedMalformed& malformed, MalformedProblem& made) const {
+  if (malformed.line == 1 && skip_line_one_) return false;
+  switch (malformed.kind) {
+    case MalformedLine::kUnknownCommand:
+      ExplainUnknownCommand(malformed, made);
+      break;
+    case MalformedLine::kItemFieldCount:
+      ExplainItemFields(malformed, made);
+      break;
+    case MalformedLine::kSeparatorWithoutName:
+      Made(made, rule::kSeparatorName, {malformed.line, malformed.column},
+           "a separator needs a category name (separator - for the tasks): corvane answers the "
+           "line and drops it");
+      break;
+  }
+  return !IsIgnored(*options_, made.problem.rule);
+}
+
+std::string Problem::Message() const {
+  std::string text;
+  const Piece* piece = pieces;
+  std::string_view rest = format;
+  for (std::size_t mark = rest.find("{}");
+       mark != std::string_view::npos && piece != pieces + piece_count; mark = rest.find("{}")) {
+    text.append(rest.substr(0, mark));
+    piece++->AppendTo(text);
+    rest.remove_prefix(mark + 2);
+  }
+  text.append(rest);
+  return text;
+}
+
+Findings FindProblems(const ReadList& read, const CheckOptions& options,
+                      const std::vector<RemovedLink>& removed) {
+  Findings findings;
+  findings.options_ = &options;
+  ProblemList problems(findings, options);
   if (options.has_app_id) {
     if (AppIdTooLong(options.app_id)) {
       problems.Add(rule::kAppIdLength, {},
@@ -473,9 +561,11 @@ std::vector<Problem> FindProblems(const ReadList& read, const CheckOptions& opti
                    {Piece::Number(options.app_id.size())});
     }
     if (AppIdHasSpace(options.app_id)) {
-      problems.Add(rule::kAppIdSpace, {},
-                   "the AppUserModelId {} contains a space, which Windows does not allow in one",
-                   {Piece::Quoted(options.app_id)});
+      findings.app_id_ = std::make_unique<std::string>(VisibleText(options.app_id));
+      problems.Add(
+          rule::kAppIdSpace, {},
+          "the AppUserModelId \"{}\" contains a space, which Windows does not allow in one",
+          {Piece(*findings.app_id_)});
     }
   }
   const RecordedList& list = read.list;
@@ -485,9 +575,12 @@ std::vector<Problem> FindProblems(const ReadList& read, const CheckOptions& opti
                  "the list is UTF-16 ({}): corvane reads bytes, answers every line as malformed, "
                  "and commits an empty list, which wipes the stored one",
                  {kind});
-    return problems.Take();
+    problems.Sort();
+    return findings;
   }
+  findings.malformed_ = &list.malformed;
   if (read.head.starts_with("\xEF\xBB\xBF")) {
+    findings.skip_line_one_ = true;
     problems.Add(rule::kUtf8Bom, {1, 1},
                  "the list begins with a UTF-8 byte-order mark: corvane reads the first line as "
                  "an unknown command and drops it");
@@ -505,11 +598,6 @@ std::vector<Problem> FindProblems(const ReadList& read, const CheckOptions& opti
         "after it {} lost",
         {Piece::Number(read.lines_after_ctrl_z), one ? " line" : " lines", one ? "is" : "are"});
   }
-  for (const RecordedMalformed& malformed : list.malformed) {
-    // After a UTF-8 byte-order mark, the first line's answer is that rule's.
-    if (malformed.line == 1 && read.head.starts_with("\xEF\xBB\xBF")) continue;
-    ReportMalformed(problems, malformed, list.MalformedText(malformed));
-  }
   CheckCategoryNames(problems, list.categories);
   for (const RecordedCategory& category : list.categories) {
     for (const RecordedItem& item : category.items) {
@@ -522,13 +610,12 @@ std::vector<Problem> FindProblems(const ReadList& read, const CheckOptions& opti
         CheckLink(problems, item);
       }
     }
-    CheckDuplicates(problems, category.items,
-                    Concat("the category {}", {Piece::Quoted(category.name)}));
+    CheckDuplicates(problems, category.items, &category);
   }
   for (const RecordedItem& item : list.tasks) {
     if (!item.separator) CheckLink(problems, item);
   }
-  CheckDuplicates(problems, list.tasks, "the tasks");
+  CheckDuplicates(problems, list.tasks, nullptr);
   ReportSlots(problems, list.categories, options.slots);
   CheckRemoved(problems, list.categories, removed);
   if (read.lines_after_exit > 0) {
@@ -542,15 +629,27 @@ std::vector<Problem> FindProblems(const ReadList& read, const CheckOptions& opti
                  "the list is empty: corvane commits an empty custom list, which hides the "
                  "Recent items and does not bring back what Windows shows by itself");
   }
-  return problems.Take();
+  problems.Sort();
+  return findings;
 }
 
-bool ReachesFailOn(const std::vector<Problem>& problems, FailOn fail_on) {
+std::array<std::size_t, 3> Findings::Counts() const {
+  std::array<std::size_t, 3> counts{};
+  ForEach([&counts](const Problem& problem) {
+    ++counts[static_cast<std::size_t>(problem.rule->severity)];
+  });
+  return counts;
+}
+
+bool Findings::ReachFailOn(FailOn fail_on) const {
   if (fail_on == FailOn::kNever) return false;
   constexpr Severity kLeast[] = {Severity::kError, Severity::kWarning, Severity::kNote};
-  const Severity least = kLeast[static_cast<std::size_t>(fail_on)];
-  return std::any_of(problems.begin(), problems.end(),
-                     [least](const Problem& p) { return p.rule->severity >= least; });
+  const auto least = static_cast<std::size_t>(kLeast[static_cast<std::size_t>(fail_on)]);
+  const std::array<std::size_t, 3> counts = Counts();
+  for (std::size_t severity = least; severity < counts.size(); ++severity) {
+    if (counts[severity] > 0) return true;
+  }
+  return false;
 }
 
 }  // namespace corvane

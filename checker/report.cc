@@ -10,109 +10,98 @@ namespace corvane {
 
 namespace {
 
-// The report's lines, built in one buffer that goes out a block at a time: a large list's report
-// then costs no allocation per entry. The last block goes out with End, not in the destructor,
-// which runs too when memory has run out and must not write then.
-class ListLines {
- public:
-  explicit ListLines(TextOutput& output) : output_(output) {}
-  ListLines(const ListLines&) = delete;
-  ListLines& operator=(const ListLines&) = delete;
-
-  void End() {
-    output_.Write(text_);
-    text_.clear();
+// Text of the list, quoted, as the Shell keeps it and through the visible rule: a plain field
+// goes as it is.
+void Quote(BlockWriter& out, std::string_view field, FieldMarks marks) {
+  out.Put('"');
+  if (IsPrintable(marks)) {
+    out.Put(field);
+  } else {
+    out.PutVisible(field, Escape::kNone, /*up_to_nul=*/true);
   }
-
-  ListLines& operator<<(std::string_view piece) {
-    text_.append(piece);
-    return *this;
-  }
-  // Text of the list, quoted, as the Shell keeps it and through the visible rule.
-  ListLines& Quote(std::wstring_view field) {
-    text_.push_back('"');
-    AppendShellText(field, text_);
-    text_.push_back('"');
-    return *this;
-  }
-  void EndLine() {
-    text_.push_back('\n');
-    if (text_.size() >= kBlockSize) {
-      output_.Write(text_);
-      text_.clear();
-    }
-  }
-
- private:
-  static constexpr std::size_t kBlockSize = 64 * 1024;
-  TextOutput& output_;
-  std::string text_;
-};
+  out.Put('"');
+}
 
 // "1 error", "2 warnings".
-void CountOf(ListLines& lines, std::size_t count, std::string_view what) {
-  lines << Decimal(count) << " " << what << (count == 1 ? "" : "s");
+void CountOf(BlockWriter& out, std::size_t count, std::string_view what) {
+  out.PutNumber(count);
+  out.Put(' ');
+  out.Put(what);
+  if (count != 1) out.Put('s');
 }
 
 // ---- text ----
 
-void WriteItemText(const RecordedItem& item, ListLines& lines) {
-  lines << "  " << Decimal(item.line) << ": ";
+void WriteItemText(const RecordedItem& item, BlockWriter& out) {
+  out.Put("  ");
+  out.PutNumber(item.line);
+  out.Put(": ");
   if (item.separator) {
-    lines << "separator";
+    out.Put("separator");
   } else {
-    lines << "link ";
-    lines.Quote(item.title) << " runs ";
-    lines.Quote(item.path) << " with ";
-    lines.Quote(item.arguments);
+    out.Put("link ");
+    Quote(out, item.title(), item.title_marks);
+    out.Put(" runs ");
+    Quote(out, item.path(), item.path_marks);
+    out.Put(" with ");
+    Quote(out, item.arguments(), item.arguments_marks);
   }
-  if (item.shown != Shown::kYes) lines << " (" << WhyNotShown(item.shown) << ")";
-  lines.EndLine();
+  if (item.shown != Shown::kYes) {
+    out.Put(" (");
+    out.Put(WhyNotShown(item.shown));
+    out.Put(')');
+  }
+  out.Put('\n');
 }
 
 // Bold red, yellow and cyan, as compilers colour their diagnostics.
 constexpr std::array<std::string_view, 3> kColours = {"\x1b[1;36m", "\x1b[1;33m", "\x1b[1;31m"};
 constexpr std::string_view kColourOff = "\x1b[0m";
 
-void WriteText(const Report& report, bool colour, TextOutput& output) {
-  ListLines lines(output);
-  lines << report.file << ": the list as corvane will commit it";
-  lines.EndLine();
+void WriteText(const Report& report, bool colour, BlockWriter& out) {
+  out.Put(report.file);
+  out.Put(": the list as corvane will commit it\n");
   for (const RecordedCategory& category : report.list.categories) {
-    lines << "category ";
-    lines.Quote(category.name).EndLine();
-    for (const RecordedItem& item : category.items) WriteItemText(item, lines);
+    out.Put("category ");
+    Quote(out, category.name, category.name_marks);
+    out.Put('\n');
+    for (const RecordedItem& item : category.items) WriteItemText(item, out);
   }
   if (!report.list.tasks.empty()) {
-    lines << "tasks";
-    lines.EndLine();
-    for (const RecordedItem& item : report.list.tasks) WriteItemText(item, lines);
+    out.Put("tasks\n");
+    for (const RecordedItem& item : report.list.tasks) WriteItemText(item, out);
   }
-  if (report.list.categories.empty() && report.list.tasks.empty()) {
-    lines << "(empty)";
-    lines.EndLine();
-  }
+  if (report.list.categories.empty() && report.list.tasks.empty()) out.Put("(empty)\n");
   std::array<std::size_t, 3> counts{};
-  for (const Problem& problem : report.problems) {
-    ++counts[static_cast<std::size_t>(problem.rule->severity)];
-    lines << report.file << ":";
-    if (problem.line != 0) lines << Decimal(problem.line) << ":";
-    if (problem.column != 0) lines << Decimal(problem.column) << ":";
+  report.findings.ForEach([&](const Problem& problem) {
     const auto severity = static_cast<std::size_t>(problem.rule->severity);
-    lines << " ";
-    if (colour) lines << kColours[severity];
-    lines << SeverityName(problem.rule->severity);
-    if (colour) lines << kColourOff;
-    lines << ": " << problem.message << " [" << problem.rule->id << "]";
-    lines.EndLine();
-  }
-  CountOf(lines, counts[2], "error");
-  lines << ", ";
-  CountOf(lines, counts[1], "warning");
-  lines << ", ";
-  CountOf(lines, counts[0], "note");
-  lines.EndLine();
-  lines.End();
+    ++counts[severity];
+    out.Put(report.file);
+    out.Put(':');
+    if (problem.line != 0) {
+      out.PutNumber(problem.line);
+      out.Put(':');
+    }
+    if (problem.column != 0) {
+      out.PutNumber(problem.column);
+      out.Put(':');
+    }
+    out.Put(' ');
+    if (colour) out.Put(kColours[severity]);
+    out.Put(SeverityName(problem.rule->severity));
+    if (colour) out.Put(kColourOff);
+    out.Put(": ");
+    problem.Say(out, Escape::kNone);
+    out.Put(" [");
+    out.Put(problem.rule->id);
+    out.Put("]\n");
+  });
+  CountOf(out, counts[2], "error");
+  out.Put(", ");
+  CountOf(out, counts[1], "warning");
+  out.Put(", ");
+  CountOf(out, counts[0], "note");
+  out.Put('\n');
 }
 
 // ---- json ----
@@ -123,9 +112,9 @@ void WriteItemJson(JsonWriter& json, const RecordedItem& item) {
     json.Key("separator");
     json.Bool(true);
   } else {
-    json.ExactMember("path", ShellText(item.path));
-    json.ExactMember("arguments", ShellText(item.arguments));
-    json.ExactMember("title", ShellText(item.title));
+    json.ExactMember("path", ShellText(item.path(), item.path_marks));
+    json.ExactMember("arguments", ShellText(item.arguments(), item.arguments_marks));
+    json.ExactMember("title", ShellText(item.title(), item.title_marks));
   }
   json.Member("line", item.line);
   json.Key("shown");
@@ -147,7 +136,7 @@ void WriteJsonFile(const Report& report, JsonWriter& json) {
   json.ExactMember("file", report.name);
   json.Key("appid");
   if (report.options.has_app_id) {
-    json.ExactString(report.options.app_id);
+    json.ExactString(std::wstring_view(report.options.app_id));
   } else {
     json.Null();
   }
@@ -156,7 +145,7 @@ void WriteJsonFile(const Report& report, JsonWriter& json) {
   json.BeginArray("categories");
   for (const RecordedCategory& category : report.list.categories) {
     json.BeginObject();
-    json.ExactMember("name", ShellText(category.name));
+    json.ExactMember("name", ShellText(category.name, category.name_marks));
     json.BeginArray("items");
     for (const RecordedItem& item : category.items) WriteItemJson(json, item);
     json.EndArray();
@@ -168,101 +157,81 @@ void WriteJsonFile(const Report& report, JsonWriter& json) {
   json.EndArray();
   json.EndObject();
   json.BeginArray("problems");
-  for (const Problem& problem : report.problems) {
+  report.findings.ForEach([&json](const Problem& problem) {
     json.BeginObject();
     json.Member("rule", problem.rule->id);
     json.Member("severity", SeverityName(problem.rule->severity));
     NumberOrNull(json, "line", problem.line);
     NumberOrNull(json, "column", problem.column);
-    json.Member("message", problem.message);
+    json.Key("message");
+    json.BeginString();
+    problem.Say(json.out(), Escape::kJson);
+    json.EndString();
     json.EndObject();
-  }
+  });
   json.EndArray();
   json.EndObject();
 }
 
 // ---- github ----
 
-// Workflow commands take %, CR and LF escaped in the message, and also : and , in a property.
-void GithubEscaped(ListLines& lines, std::string_view text, bool property) {
-  std::size_t plain = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    std::string_view escape;
-    switch (text[i]) {
-      case '%':
-        escape = "%25";
-        break;
-      case '\r':
-        escape = "%0D";
-        break;
-      case '\n':
-        escape = "%0A";
-        break;
-      case ':':
-        if (property) escape = "%3A";
-        break;
-      case ',':
-        if (property) escape = "%2C";
-        break;
-    }
-    if (escape.empty()) continue;
-    lines << text.substr(plain, i - plain) << escape;
-    plain = i + 1;
-  }
-  lines << text.substr(plain);
-}
-
 constexpr std::array<std::string_view, 3> kGithubCommands = {"notice", "warning", "error"};
 
 void WriteGithub(const Report& report, std::array<std::size_t, 3>& written,
-                 std::array<std::size_t, 3>& left_out, TextOutput& output) {
-  ListLines lines(output);
-  for (const Problem& problem : report.problems) {
+                 std::array<std::size_t, 3>& left_out, BlockWriter& out) {
+  report.findings.ForEach([&](const Problem& problem) {
     const auto kind = static_cast<std::size_t>(problem.rule->severity);
     if (written[kind] == kGithubAnnotationsPerKind) {
       ++left_out[kind];
-      continue;
+      return;
     }
     ++written[kind];
-    lines << "::" << kGithubCommands[kind] << " file=";
-    GithubEscaped(lines, report.file, true);
-    if (problem.line != 0) lines << ",line=" << Decimal(problem.line);
-    if (problem.column != 0) lines << ",col=" << Decimal(problem.column);
-    lines << ",title=";
-    GithubEscaped(lines, problem.rule->id, true);
-    lines << "::";
-    GithubEscaped(lines, problem.message, false);
-    lines.EndLine();
-  }
-  lines.End();
+    out.Put("::");
+    out.Put(kGithubCommands[kind]);
+    out.Put(" file=");
+    out.Put(report.file, Escape::kGithubProperty);
+    if (problem.line != 0) {
+      out.Put(",line=");
+      out.PutNumber(problem.line);
+    }
+    if (problem.column != 0) {
+      out.Put(",col=");
+      out.PutNumber(problem.column);
+    }
+    out.Put(",title=");
+    out.Put(problem.rule->id, Escape::kGithubProperty);
+    out.Put("::");
+    problem.Say(out, Escape::kGithubMessage);
+    out.Put('\n');
+  });
 }
 
 void WriteGithubSummary(const std::array<std::size_t, 3>& written,
                         const std::array<std::size_t, 3>& left_out, std::string_view file,
-                        TextOutput& output) {
+                        BlockWriter& out) {
   const std::size_t total = left_out[0] + left_out[1] + left_out[2];
   if (total == 0) return;
-  ListLines lines(output);
-  const std::string summary = Concat(
+  const Piece pieces[] = {Piece::Number(total), Piece::Number(kGithubAnnotationsPerKind),
+                          Piece::Number(left_out[2]), Piece::Number(left_out[1]),
+                          Piece::Number(left_out[0])};
+  constexpr std::string_view kSummary =
       "{} more not shown (GitHub keeps {} of a kind per step): {} errors, {} warnings, {} notes; "
-      "corvane-check without --format github lists them all",
-      {Piece::Number(total), Piece::Number(kGithubAnnotationsPerKind), Piece::Number(left_out[2]),
-       Piece::Number(left_out[1]), Piece::Number(left_out[0])});
+      "corvane-check without --format github lists them all";
   // Under a kind that still has room, so that GitHub shows it; else as a plain log line.
   for (std::size_t kind = 0; kind < kGithubCommands.size(); ++kind) {
     if (written[kind] < kGithubAnnotationsPerKind) {
-      lines << "::" << kGithubCommands[kind] << " file=";
-      GithubEscaped(lines, file, true);
-      lines << "::";
-      GithubEscaped(lines, summary, false);
-      lines.EndLine();
-      lines.End();
+      out.Put("::");
+      out.Put(kGithubCommands[kind]);
+      out.Put(" file=");
+      out.Put(file, Escape::kGithubProperty);
+      out.Put("::");
+      Say(out, Escape::kGithubMessage, kSummary, pieces, std::size(pieces));
+      out.Put('\n');
       return;
     }
   }
-  lines << summary;
-  lines.EndLine();
-  lines.End();
+  Say(out, Escape::kNone, kSummary, pieces, std::size(pieces));
+  out.Put('\n');
 }
 
 // ---- sarif ----
@@ -303,7 +272,14 @@ void WriteSarifRules(JsonWriter& json, std::string_view docs_url) {
     json.BeginObject("help");
     json.Member("text", rule.fix);
     json.EndObject();
-    if (!docs_url.empty()) json.Member("helpUri", Concat("{}#{}", {docs_url, rule.id}));
+    if (!docs_url.empty()) {
+      json.Key("helpUri");
+      json.BeginString();
+      json.out().Put(docs_url, Escape::kJson);
+      json.out().Put('#');
+      json.out().Put(rule.id, Escape::kJson);
+      json.EndString();
+    }
     json.BeginObject("defaultConfiguration");
     json.Member("level", SeverityName(rule.severity));
     json.EndObject();
@@ -312,15 +288,18 @@ void WriteSarifRules(JsonWriter& json, std::string_view docs_url) {
   json.EndArray();
 }
 
-void WriteSarifResults(const Report& report, std::size_t artifact, JsonWriter& json) {
-  const std::string uri = ArtifactUri(report.file);
-  for (const Problem& problem : report.problems) {
+void WriteSarifResults(const Report& report, std::size_t artifact, std::string_view uri,
+                       JsonWriter& json) {
+  report.findings.ForEach([&](const Problem& problem) {
     json.BeginObject();
     json.Member("ruleId", problem.rule->id);
     json.Member("ruleIndex", static_cast<std::size_t>(problem.rule - AllRules().data()));
     json.Member("level", SeverityName(problem.rule->severity));
     json.BeginObject("message");
-    json.Member("text", problem.message);
+    json.Key("text");
+    json.BeginString();
+    problem.Say(json.out(), Escape::kJson);
+    json.EndString();
     json.EndObject();
     json.BeginArray("locations");
     json.BeginObject();
@@ -339,15 +318,15 @@ void WriteSarifResults(const Report& report, std::size_t artifact, JsonWriter& j
     json.EndObject();
     json.EndArray();
     json.EndObject();
-  }
+  });
 }
 
 }  // namespace
 
 ReportWriter::ReportWriter(OutputForm form, ReportStyle style, TextOutput& output)
-    : form_(form), style_(style), output_(output) {
+    : form_(form), style_(style), out_(output) {
   if (form_ == OutputForm::kJson) {
-    json_.emplace(output_);
+    json_.emplace(out_);
     json_->BeginObject();
     json_->Member("version", std::size_t{2});
     json_->BeginArray("files");
@@ -357,7 +336,7 @@ ReportWriter::ReportWriter(OutputForm form, ReportStyle style, TextOutput& outpu
 }
 
 void ReportWriter::BeginSarif() {
-  JsonWriter& json = json_.emplace(output_);
+  JsonWriter& json = json_.emplace(out_);
   json.BeginObject();
   json.Member("$schema", "https://json.schemastore.org/sarif-2.1.0.json");
   json.Member("version", "2.1.0");
@@ -374,23 +353,32 @@ void ReportWriter::BeginSarif() {
 }
 
 void ReportWriter::Add(const Report& report) {
+  // What the report needs of memory, taken before any of it is written.
+  switch (form_) {
+    case OutputForm::kGithub:
+      last_file_ = report.file;
+      break;
+    case OutputForm::kSarif:
+      artifacts_.push_back(ArtifactUri(report.file));
+      break;
+    default:
+      break;
+  }
   switch (form_) {
     case OutputForm::kText:
-      WriteText(report, style_.colour, output_);
+      WriteText(report, style_.colour, out_);
       break;
     case OutputForm::kJson:
       WriteJsonFile(report, *json_);
       break;
     case OutputForm::kGithub:
-      WriteGithub(report, written_, left_out_, output_);
-      last_file_ = report.file;
+      WriteGithub(report, written_, left_out_, out_);
       break;
     case OutputForm::kSarif:
-      WriteSarifResults(report, artifacts_.size(), *json_);
-      artifacts_.push_back(ArtifactUri(report.file));
+      WriteSarifResults(report, artifacts_.size() - 1, artifacts_.back(), *json_);
       break;
   }
-  output_.Flush();
+  out_.Flush();
 }
 
 void ReportWriter::AddUnreadable(std::wstring_view name, std::string_view reason) {
@@ -402,7 +390,10 @@ void ReportWriter::AddUnreadable(std::wstring_view name, std::string_view reason
 }
 
 void ReportWriter::Finish() {
-  if (form_ == OutputForm::kGithub) WriteGithubSummary(written_, left_out_, last_file_, output_);
+  if (form_ == OutputForm::kGithub) {
+    WriteGithubSummary(written_, left_out_, last_file_, out_);
+    out_.Flush();
+  }
   if (!json_) return;
   JsonWriter& json = *json_;
   json.EndArray();

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "checker/block_writer.h"
 #include "checker/check_options.h"
 #include "checker/json_writer.h"
 #include "checker/list_recorder.h"
@@ -25,7 +26,7 @@ struct Report {
   std::string file;
   const CheckOptions& options;
   const RecordedList& list;
-  const std::vector<Problem>& problems;
+  const Findings& findings;
 };
 
 struct ReportStyle {
@@ -36,7 +37,8 @@ struct ReportStyle {
   std::string_view docs_url;
 };
 
-// Writes each list's report as it comes, and whatever closes the document at the end.
+// Writes each list's report as it comes, and whatever closes the document at the end. Whatever
+// memory it needs is taken before a list's report begins, so that none can run out halfway.
 class ReportWriter {
  public:
   ReportWriter(OutputForm form, ReportStyle style, TextOutput& output);
@@ -54,7 +56,7 @@ class ReportWriter {
 
   const OutputForm form_;
   const ReportStyle style_;
-  TextOutput& output_;
+  BlockWriter out_;
   std::optional<JsonWriter> json_;
   // GitHub keeps a number of annotations of each kind per step, whatever the number of lists.
   std::array<std::size_t, 3> written_{};

@@ -78,7 +78,8 @@ class Drawing {
         if (item.separator) continue;
         ++(item.shown == Shown::kYes ? shown : cut);
       }
-      Header(VisibleText(ShellText(category.name)), shown == 0 ? " (cut)" : "");
+      Header(VisibleBytes(ShellText(category.name, category.name_marks)),
+             shown == 0 ? " (cut)" : "");
       Entries(category.items);
       if (cut > 0) CutLinks(cut, shown > 0);
     }
@@ -132,19 +133,19 @@ class Drawing {
            "<g class=\"link\"><rect class=\"icon\" x=\"{}\" y=\"{}\" width=\"14\" height=\"14\" "
            "rx=\"2\"/><text x=\"{}\" y=\"{}\">",
            {At(kMargin + 4), At(y_ - 21), At(kMargin + 28), At(y_ - 9)});
-    AppendVisible(item.title, kTitleCharacters);
+    AppendVisible(item.title(), kTitleCharacters);
     Append(*out_, "</text><title>line {}: ", {Piece::Number(item.line)});
-    AppendVisible(item.path, std::string::npos);
+    AppendVisible(item.path(), std::string::npos);
     *out_ += " ";
-    AppendVisible(item.arguments, std::string::npos);
+    AppendVisible(item.arguments(), std::string::npos);
     *out_ += "</title></g>\n";
   }
 
   // Up to `most` characters of the field's visible form; a longer one keeps one less and ends in
   // an ellipsis.
-  void AppendVisible(std::wstring_view field, std::size_t most) {
+  void AppendVisible(std::string_view field, std::size_t most) {
     scratch_.clear();
-    AppendShellText(field, scratch_);
+    AppendVisibleBytes(field, scratch_, /*up_to_nul=*/true);
     std::size_t characters = 0;
     std::size_t last_kept = scratch_.size();
     for (std::size_t i = 0; i < scratch_.size(); ++i) {
@@ -179,10 +180,7 @@ std::string DrawMenu(const Report& report) {
       "fill=\"#2b2b2b\"/>\n",
       {At(kWidth), At(height), At(kWidth), At(height)});
   Drawing(report, &svg).Draw();
-  std::array<std::size_t, 3> counts{};
-  for (const Problem& problem : report.problems) {
-    ++counts[static_cast<std::size_t>(problem.rule->severity)];
-  }
+  const std::array<std::size_t, 3> counts = report.findings.Counts();
   std::size_t shown = 0;
   std::size_t links = 0;
   for (const RecordedCategory& category : report.list.categories) {

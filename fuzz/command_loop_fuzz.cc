@@ -89,8 +89,8 @@ Run RunTool(std::string_view plan, std::string_view input, std::size_t block, lo
 void RunTheRules(const corvane::ReadList& read, std::size_t length) {
   if (length % 4 != 0) return;
   const corvane::CheckOptions options;
-  const std::vector<corvane::Problem> problems = corvane::FindProblems(read, options, {});
-  const corvane::Report report{L"<stdin>", "<stdin>", options, read.list, problems};
+  const corvane::Findings findings = corvane::FindProblems(read, options, {});
+  const corvane::Report report{L"<stdin>", "<stdin>", options, read.list, findings};
   constexpr corvane::OutputForm kForms[] = {corvane::OutputForm::kText, corvane::OutputForm::kJson,
                                             corvane::OutputForm::kGithub,
                                             corvane::OutputForm::kSarif};
@@ -105,6 +105,13 @@ void RunTheRules(const corvane::ReadList& read, std::size_t length) {
   writer.Finish();
 }
 
+// Text the checker keeps as bytes, a character each, as the tool widens it.
+std::wstring Widened(std::string_view bytes) {
+  std::wstring wide(bytes.size(), L'\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) wide[i] = static_cast<unsigned char>(bytes[i]);
+  return wide;
+}
+
 // The checker's list for `input`, as the stand-in would store it.
 corvane::standin::StoredList CheckedList(std::string_view input) {
   corvane::testing::MemoryInput raw{std::string(input)};
@@ -112,14 +119,15 @@ corvane::standin::StoredList CheckedList(std::string_view input) {
   const corvane::ReadList read = corvane::ReadListThroughCommandLoop(pipe, 10);
   RunTheRules(read, input.size());
   const auto stored_item = [](const corvane::RecordedItem& item) {
-    return corvane::standin::StoredItem{item.separator, std::wstring(corvane::ShellText(item.path)),
-                                        std::wstring(corvane::ShellText(item.arguments)),
-                                        std::wstring(corvane::ShellText(item.title))};
+    return corvane::standin::StoredItem{
+        item.separator, Widened(corvane::ShellText(item.path(), item.path_marks)),
+        Widened(corvane::ShellText(item.arguments(), item.arguments_marks)),
+        Widened(corvane::ShellText(item.title(), item.title_marks))};
   };
   corvane::standin::StoredList list{kAppId, {}, {}};
   for (const corvane::RecordedCategory& category : read.list.categories) {
     corvane::standin::StoredCategory& stored = list.categories.emplace_back();
-    stored.name = corvane::ShellText(category.name);
+    stored.name = Widened(corvane::ShellText(category.name, category.name_marks));
     for (const corvane::RecordedItem& item : category.items) {
       stored.items.push_back(stored_item(item));
     }

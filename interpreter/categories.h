@@ -14,6 +14,9 @@ inline constexpr std::wstring_view UserTasksCategory = L"-";
 // one is a prefix of the other: no case folding, no locale.
 struct CodeUnitLess {
   bool operator()(std::wstring_view a, std::wstring_view b) const;
+  // The same for names kept as the bytes they came from, one code unit each: the standard
+  // compares chars as unsigned, as the units are.
+  bool operator()(std::string_view a, std::string_view b) const { return a < b; }
 };
 
 }  // namespace corvane

@@ -22,6 +22,18 @@ inline bool SameButForLetterCase(std::wstring_view a, std::wstring_view b) {
   return true;
 }
 
+// The same for text kept as the bytes it came from, one code unit each.
+inline bool SameButForLetterCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldLetterCase(static_cast<unsigned char>(a[i])) !=
+        FoldLetterCase(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 struct LinkText {
   std::wstring_view path;
   std::wstring_view arguments;

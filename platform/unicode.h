@@ -9,6 +9,10 @@ namespace corvane {
 // Invalid or truncated sequences become U+FFFD, one per offending byte.
 std::wstring WideFromUtf8(std::string_view text);
 
+// The code point that begins at `text[i]`, which must exist, with `i` moved past it; an invalid or
+// truncated sequence gives U+FFFD and moves `i` by one byte.
+char32_t DecodeUtf8(std::string_view text, std::size_t& i);
+
 // Unpaired surrogates become U+FFFD.
 std::string Utf8FromWide(std::wstring_view text);
 

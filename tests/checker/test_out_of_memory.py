@@ -27,14 +27,16 @@ MILLION_PROBLEMS = b"bogus line here\n" * 1000000
 # Five titles of 4,000,000 characters in one category: the picture cuts them, the text does not.
 LONG_TITLES = b"".join(b"item Cat,C:\\a.exe,%d," % i + b"x" * 4000000 + b"\n" for i in range(5))
 
-# Rows: the form's arguments, the list, and the address limits in MiB, low enough that the
-# reading runs out and high enough that the report or the picture does.
+# Rows: the form's arguments, the list, and the address limits in MiB, from low enough that the
+# reading runs out to high enough that the whole check fits, in steps that end the runs in the
+# phases between (the checker keeps the million lines in about 56 MiB, the titles in 52).
+LADDER = [20, 30, 40, 45, 50, 55, 60, 70, 100, 200]
 ROWS = {
-    "text": (["--format", "text"], MILLION_PROBLEMS, [150, 250, 350, 450, 550, 800]),
-    "json": (["--format", "json"], MILLION_PROBLEMS, [150, 250, 350, 450, 550, 800]),
-    "github": (["--format", "github"], MILLION_PROBLEMS, [150, 250, 350, 450, 550, 800]),
-    "sarif": (["--format", "sarif"], MILLION_PROBLEMS, [150, 250, 350, 450, 550, 800, 1000]),
-    "svg": (["--svg", "menu.svg"], LONG_TITLES, [100, 110, 120, 125, 130, 140]),
+    "text": (["--format", "text"], MILLION_PROBLEMS, LADDER),
+    "json": (["--format", "json"], MILLION_PROBLEMS, LADDER),
+    "github": (["--format", "github"], MILLION_PROBLEMS, LADDER),
+    "sarif": (["--format", "sarif"], MILLION_PROBLEMS, LADDER),
+    "svg": (["--svg", "menu.svg"], LONG_TITLES, LADDER),
 }
 
 
@@ -102,7 +104,7 @@ def test_memory_running_out_in_a_later_list_keeps_the_earlier_ones(native_only, 
     (tmp_path / "second.txt").write_bytes(MILLION_PROBLEMS)
     status, err = run(build, tmp_path, ["first.txt"], None, "first.out")
     assert (status, err) == (0, b"")
-    for limit in [150, 250, 350]:
+    for limit in [25, 35, 45]:
         status, err = run(build, tmp_path, ["first.txt", "second.txt"], limit, "both.out")
         assert status == 2, limit
         assert err == out_of_memory_line("second.txt"), limit

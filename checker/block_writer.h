@@ -1,0 +1,66 @@
+// The checker's output, built in one block that is allocated before anything is written and goes
+// out each time it fills: writing a report then needs no memory of its own, so that memory can only
+// run out before a list's report begins, never halfway through it.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace corvane {
+
+// What a form escapes in the UTF-8 text it is given.
+enum class Escape {
+  kNone,
+  // Inside a JSON string: quote, backslash and the C0 controls (RFC 8259, section 7).
+  kJson,
+  // A GitHub workflow command's message: %, CR and LF; in a property also : and ,.
+  kGithubMessage,
+  kGithubProperty,
+};
+
+class BlockWriter {
+ public:
+  explicit BlockWriter(TextOutput& output);
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+
+  void Put(std::string_view text);
+  void Put(char c) {
+    if (next_ == end_) Drain();
+    *next_++ = c;
+  }
+  void Put(std::string_view utf8, Escape escape);
+  void Put(char c, Escape escape) { Put(std::string_view(&c, 1), escape); }
+  void PutNumber(std::size_t value);
+  // Text of the list, a character per byte, through the visible rule and then `escape`; up to its
+  // first NUL where `up_to_nul` is set.
+  void PutVisible(std::string_view bytes, Escape escape, bool up_to_nul = false);
+  // Text of the list read as UTF-8 (valid, IsCleanUtf8), through the visible rule.
+  void PutVisibleUtf8(std::string_view utf8, Escape escape);
+  // Text of the list as a JSON string's content, every character exactly: the controls (C0, DEL
+  // and C1, which no reader shows) as \uXXXX, quote and backslash escaped, the rest as UTF-8.
+  void PutJsonExact(std::string_view bytes);
+  // The same for UTF-16 text from the command line, where an unpaired surrogate is \uXXXX too.
+  void PutJsonExactWide(std::wstring_view text);
+
+  // Hands what is held to the output, and flushes the output.
+  void Flush();
+
+ private:
+  void Drain();
+  // Room for `count` bytes at next_, which is at most kMostAtOnce.
+  void Room(std::size_t count) {
+    if (static_cast<std::size_t>(end_ - next_) < count) Drain();
+  }
+
+  static constexpr std::size_t kBlockSize = 64 * 1024;
+  TextOutput& output_;
+  std::unique_ptr<char[]> block_;
+  char* next_;
+  char* end_;
+};
+
+}  // namespace corvane
