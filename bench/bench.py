@@ -14,7 +14,8 @@ Prints, from one run each:
   5. the size of the Windows executable and the DLLs it imports;
   6. corvane-check against its floor, the tool's reading of the same list into a sink that keeps
      nothing (bench/read_floor.cc): instructions and paired wall time for each form at 100k and 1M
-     lines, peak resident size against the tool's, and the time per line at 1M over 100k;
+     lines, peak resident size against the tool's, and the time per line at 1M over 100k; its
+     peak resident size on 1M malformed lines against the input's size and an allowance a line;
   7. a list crafted against the checker's hash index (bench/flood_list.cc) against a plain one of
      the same size.
 
@@ -122,6 +123,28 @@ def generate(path, lines, categories, seed):
     with open(path, "w", encoding="ascii", newline="") as f:
         f.writelines(out)
     return Input(path, lines, categories, expected, (units, items))
+
+
+def generate_malformed(path, lines, seed):
+    """Only malformed lines, of the four kinds generate() makes, in random order: every line a
+    problem for the checker and nothing filed by the tool."""
+    rng = random.Random(seed)
+    names = ["Category %03d" % i for i in range(1000)] + ["-"]
+    out = []
+    for n in range(lines):
+        name = rng.choice(names)
+        kind = rng.randrange(4)
+        if kind == 0:
+            out.append("item %s,C:\\Program Files\\Contoso\\app.exe,%d\n" % (name, n))
+        elif kind == 1:
+            out.append("Item %s,C:\\a.exe,b,c\n" % name)
+        elif kind == 2:
+            out.append("separator \n")
+        else:
+            out.append("open %s\n" % name)
+    with open(path, "w", encoding="ascii", newline="") as f:
+        f.writelines(out)
+    return Input(path, lines, 0, {}, (0, 0))
 
 
 # --- processes ------------------------------------------------------------------------------------
@@ -442,8 +465,34 @@ def checker_argv(form, path, picture):
     return [CHECKER, "--fail-on", "never"] + options + [path]
 
 
-def checker_floor(env, folder, inputs, runs, tool_memory, count_instructions):
-    """Figure 6: each form of corvane-check over the tool's reading of the same list."""
+def malformed_memory(exe, env, picture, label, data, runs):
+    """Figure 6's last part: the checker's peak resident size in each form on a list of malformed
+    lines only, where every line is a problem to report, against the input's size and a fixed
+    allowance per line; the tool's on the same input beside it. Returns the goals judged."""
+    size = os.path.getsize(data.path)
+    bound = size + goals.CHECKER_MALFORMED_BYTES_PER_LINE * data.lines
+    print("  %s malformed lines (%s): peak resident against the input's size + %d B a line, %s" %
+          (label, mib(size), goals.CHECKER_MALFORMED_BYTES_PER_LINE, mib(bound)))
+    commands = [(checker_argv(form, data.path, picture), data.path, env) for form in CHECKER_FORMS]
+    results = paired(runs, commands + [([exe, APP_ID], data.path, env)])
+    tool_rss = median_rss(results[-1])
+    rows = [["form", "peak resident", "over the bound", "over the tool's", "goal"]]
+    judged = []
+    for form, form_runs in zip(CHECKER_FORMS, results):
+        rss = median_rss(form_runs)
+        rows.append([form, mib(rss), "%.2fx" % (rss / bound), "%.1fx" % (rss / tool_rss),
+                     goal(rss <= bound)])
+        judged.append(("%s malformed %s peak resident <= the input + %d B a line" %
+                       (label, form, goals.CHECKER_MALFORMED_BYTES_PER_LINE), rss <= bound))
+    rows.append(["corvane, for reference", mib(tool_rss), "%.2fx" % (tool_rss / bound), "1.0x",
+                 ""])
+    table(rows)
+    return judged
+
+
+def checker_floor(exe, env, folder, inputs, runs, tool_memory, count_instructions, malformed):
+    """Figure 6: each form of corvane-check over the tool's reading of the same list, and its
+    memory on a list of malformed lines (`malformed`: label, input and runs)."""
     print("6. corvane-check against its floor (the tool's reading into a sink that keeps nothing);"
           " --svg writes the picture and the text form")
     picture = os.path.join(folder, "menu.svg")
@@ -491,6 +540,7 @@ def checker_floor(env, folder, inputs, runs, tool_memory, count_instructions):
                            (form, large, small, goals.CHECKER_LINEAR),
                            per_line <= goals.CHECKER_LINEAR))
     print("  time per line, %s over %s (medians): %s" % (large, small, ", ".join(linear)))
+    judged += malformed_memory(exe, env, picture, *malformed)
     print("  goals: %d of %d met%s" % (sum(met for _, met in judged), len(judged), "".join(
         "\n    NOT MET: " + name for name, met in judged if not met)))
     print()
@@ -575,8 +625,12 @@ def main():
         checked = inputs[:2] if args.smoke else inputs[1:3]
         checker_runs = {label: 3 if args.smoke or args.quick else {"100k": 11, "1M": 5}[label]
                         for label, _ in checked}
-        checker_floor(env, folder, checked, checker_runs, tool_memory,
-                      count_instructions=not args.quick)
+        malformed_lines = 2_000 if args.smoke else 1_000_000
+        malformed = ("2k" if args.smoke else "1M", generate_malformed(
+            os.path.join(folder, "malformed.txt"), malformed_lines, len(sizes) + 1),
+            3 if args.smoke or args.quick else 5)
+        checker_floor(exe, env, folder, checked, checker_runs, tool_memory,
+                      count_instructions=not args.quick, malformed=malformed)
         checker_flood(env, folder, 2_000 if args.smoke else 200_000,
                       3 if args.smoke or args.quick else 5)
 

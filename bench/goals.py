@@ -13,6 +13,9 @@ CHECKER_SVG_INSTRUCTIONS = 2.0
 # Paired wall time at 1M lines, and the time per line at 1M over that at 100k.
 CHECKER_WALL_1M = 2.0
 CHECKER_LINEAR = 1.2
+# The checker's peak resident size on a million malformed lines, each a problem to report: at most
+# the input's size plus this many bytes a line.
+CHECKER_MALFORMED_BYTES_PER_LINE = 64
 # A list crafted to flood the checker's hash index, over a plain one of the same size.
 CHECKER_FLOOD = 2.0
 
