@@ -75,7 +75,7 @@ void BlockWriter::Flush() {
   output_.Flush();
 }
 
-void BlockWriter::Put(std::string_view text) {
+void BlockWriter::PutAcrossBlocks(std::string_view text) {
   while (!text.empty()) {
     if (next_ == end_) Drain();
     const std::size_t count = std::min(text.size(), static_cast<std::size_t>(end_ - next_));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -27,7 +28,14 @@ class BlockWriter {
   BlockWriter(const BlockWriter&) = delete;
   BlockWriter& operator=(const BlockWriter&) = delete;
 
-  void Put(std::string_view text);
+  void Put(std::string_view text) {
+    if (text.size() > static_cast<std::size_t>(end_ - next_)) {
+      PutAcrossBlocks(text);
+      return;
+    }
+    std::memcpy(next_, text.data(), text.size());
+    next_ += text.size();
+  }
   void Put(char c) {
     if (next_ == end_) Drain();
     *next_++ = c;
@@ -50,6 +58,7 @@ class BlockWriter {
   void Flush();
 
  private:
+  void PutAcrossBlocks(std::string_view text);
   void Drain();
   // Room for `count` bytes at next_, which is at most kMostAtOnce.
   void Room(std::size_t count) {

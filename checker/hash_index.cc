@@ -5,29 +5,30 @@
 
 namespace corvane {
 
-// FNV-1a's step taken a 64-bit word at a time rather than a byte at a time: every line of a large
-// list passes here, and text of the list is mostly long runs of plain characters.
+// A multiply and shift for each 64-bit word rather than a step for each byte: every line of a
+// large list passes here, and text of the list is mostly long runs of plain characters. The
+// multiplier's bits are spread, so that every byte of a word reaches the low bits the table takes.
 std::size_t HashText(std::string_view text, std::size_t hash) {
-  constexpr std::uint64_t kPrime = 0x100000001B3u;
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
   const char* bytes = text.data();
   std::size_t size = text.size();
   std::uint64_t state = hash;
   for (; size >= sizeof(std::uint64_t); bytes += sizeof(std::uint64_t)) {
     std::uint64_t word;
     std::memcpy(&word, bytes, sizeof word);
-    state = (state ^ word) * kPrime;
-    // The bytes at a word's top reach the low bits the table takes.
-    state ^= state >> 32;
+    state = (state ^ word) * kMultiplier;
+    state ^= state >> 29;
     size -= sizeof word;
   }
   std::uint64_t last = 0;
   // An empty view may have no data at all.
   if (size != 0) std::memcpy(&last, bytes, size);
   // The length ends the field, so that "ab","c" and "a","bc" differ.
-  state = (state ^ last ^ (static_cast<std::uint64_t>(text.size()) << 40)) * kPrime;
-  // The table takes the low bits, which the multiplications leave depending on little.
+  state = (state ^ last ^ (static_cast<std::uint64_t>(text.size()) << 40)) * kMultiplier;
+  state ^= state >> 32;
+  state *= 0xBF58476D1CE4E5B9u;
   state ^= state >> 29;
-  return static_cast<std::size_t>(state ^ (state >> 32));
+  return static_cast<std::size_t>(state);
 }
 
 std::size_t HashIndex::FindOrAddOrdered(std::size_t hash, std::size_t position,

@@ -25,23 +25,47 @@ constexpr std::array<FieldMarks, 256> kByteMarks = [] {
       mark = byte < 0xA0 ? kMarkHigh | kMarkC1 : kMarkHigh;
     } else if (byte == '"') {
       mark = kMarkQuote;
-    } else if (byte == '\\') {
-      mark = kMarkBackslash;
     }
   }
   return marks;
 }();
 
 // Each unit back to the byte it came from, with what the bytes hold: the one pass over a field.
+// Most fields are printable ASCII, which eight bytes at a time tell (a quote aside); only where
+// they do not is each byte looked up.
 FieldMarks NarrowAndMark(std::wstring_view text, char* out) {
-  FieldMarks marks = 0;
   const wchar_t* in = text.data();
   const std::size_t size = text.size();
-  for (std::size_t i = 0; i < size; ++i) {
-    const auto byte = static_cast<unsigned char>(in[i]);
-    out[i] = static_cast<char>(byte);
-    marks |= kByteMarks[byte];
+  std::size_t i = 0;
+  // Four read before any is stored, since a store could change what is still to be read.
+  for (; i + 4 <= size; i += 4) {
+    const wchar_t a = in[i], b = in[i + 1], c = in[i + 2], d = in[i + 3];
+    out[i] = static_cast<char>(a);
+    out[i + 1] = static_cast<char>(b);
+    out[i + 2] = static_cast<char>(c);
+    out[i + 3] = static_cast<char>(d);
   }
+  for (; i < size; ++i) out[i] = static_cast<char>(in[i]);
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::uint64_t outside = 0;
+  std::uint64_t quote = 0;
+  std::size_t words = 0;
+  for (; words + 8 <= size; words += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, out + words, sizeof word);
+    // A byte below 0x20, or above 0x7E; a byte that is the quote.
+    outside |= ((word - kOnes * 0x20) & ~word) | ((word + kOnes) | word);
+    const std::uint64_t quotes = word ^ (kOnes * '"');
+    quote |= (quotes - kOnes) & ~quotes;
+  }
+  FieldMarks marks = (quote & kHighBits) != 0 ? kMarkQuote : 0;
+  std::size_t exact = words;
+  if ((outside & kHighBits) != 0) {
+    marks = 0;
+    exact = 0;
+  }
+  for (; exact < size; ++exact) marks |= kByteMarks[static_cast<unsigned char>(out[exact])];
   return marks;
 }
 

@@ -29,7 +29,6 @@ enum FieldMark : std::uint8_t {
   kMarkHigh = 1 << 3,
   kMarkC1 = 1 << 4,
   kMarkQuote = 1 << 5,
-  kMarkBackslash = 1 << 6,
 };
 using FieldMarks = std::uint8_t;
 
