@@ -74,8 +74,8 @@ struct WatchCase {
   const char* name;
   std::string input;
   // As a file is read, where Ctrl-Z ends the input.
-  Place lone_cr;
-  Place ctrl_z;
+  Place lone_cr = {};
+  Place ctrl_z = {};
   std::size_t lines_after_ctrl_z = 0;
 };
 
