@@ -53,41 +53,86 @@ class WatchingInput final : public ByteInput {
  private:
   static constexpr std::size_t kHeadSize = 256;
 
+  // Looks for the bytes it needs with memchr and counts lines only up to a place it must give,
+  // so that most bytes are read once, by memchr, and never one at a time.
   void Watch(const unsigned char* bytes, std::size_t size) {
     if (read_.head.size() < kHeadSize) {
       read_.head.append(reinterpret_cast<const char*>(bytes),
                         std::min(size, kHeadSize - read_.head.size()));
     }
-    for (std::size_t i = 0; i < size; ++i) {
-      const unsigned char byte = bytes[i];
-      if (read_.ctrl_z.line != 0) {
-        // After the Ctrl-Z: only lines are counted.
-        if (byte == '\n') {
-          // The Ctrl-Z's own line loses a line only if something follows the byte on it.
-          if (after_ctrl_z_open_line_ || !on_ctrl_z_line_) ++read_.lines_after_ctrl_z;
-          after_ctrl_z_open_line_ = false;
-          on_ctrl_z_line_ = false;
-        } else {
-          after_ctrl_z_open_line_ = true;
-        }
-        continue;
-      }
-      if (cr_pending_ && byte != '\n' && read_.lone_cr.line == 0) read_.lone_cr = cr_place_;
+    const unsigned char* at = bytes;
+    const unsigned char* const end = bytes + size;
+    if (read_.ctrl_z.line == 0) at = WatchBeforeCtrlZ(at, end);
+    if (read_.ctrl_z.line != 0) CountLinesAfterCtrlZ(at, end);
+  }
+
+  static const unsigned char* Find(const unsigned char* from, const unsigned char* end,
+                                   unsigned char byte) {
+    return static_cast<const unsigned char*>(
+        std::memchr(from, byte, static_cast<std::size_t>(end - from)));
+  }
+
+  // Returns where watching goes on: past the Ctrl-Z that ends the input, or at `end`.
+  const unsigned char* WatchBeforeCtrlZ(const unsigned char* at, const unsigned char* end) {
+    if (at == end) return end;
+    if (cr_pending_) {
+      // A CR that ended the last block: the LF that may follow it is this block's first byte.
+      if (*at != '\n' && read_.lone_cr.line == 0) read_.lone_cr = cr_place_;
       cr_pending_ = false;
-      if (byte == '\r') {
+    }
+    const unsigned char* ctrl_z = ends_at_ctrl_z_ ? Find(at, end, kCtrlZ) : nullptr;
+    const unsigned char* cr = read_.lone_cr.line == 0 ? Find(at, end, '\r') : nullptr;
+    // Only the first lone CR is kept, and none after the Ctrl-Z.
+    while (cr != nullptr && (ctrl_z == nullptr || cr < ctrl_z)) {
+      if (cr + 1 == end) {
+        at = CountTo(at, cr);
         cr_pending_ = true;
         cr_place_ = {line_, column_};
+        break;
       }
-      if (byte == kCtrlZ && ends_at_ctrl_z_) {
-        read_.ctrl_z = {line_, column_};
-        continue;
+      if (cr[1] != '\n') {
+        at = CountTo(at, cr);
+        read_.lone_cr = {line_, column_};
+        break;
       }
-      if (byte == '\n') {
-        ++line_;
-        column_ = 1;
-      } else {
-        ++column_;
-      }
+      cr = Find(cr + 2, end, '\r');
+    }
+    if (ctrl_z != nullptr) {
+      CountTo(at, ctrl_z);
+      read_.ctrl_z = {line_, column_};
+      return ctrl_z + 1;
+    }
+    // With the lone CR found and no Ctrl-Z to look for, no place is needed any more.
+    if (read_.lone_cr.line == 0 || ends_at_ctrl_z_) CountTo(at, end);
+    return end;
+  }
+
+  // Moves the place of the next byte from `from` to `to`, and returns `to`.
+  const unsigned char* CountTo(const unsigned char* from, const unsigned char* to) {
+    const unsigned char* line_start = nullptr;
+    for (const unsigned char* lf = Find(from, to, '\n'); lf != nullptr;
+         lf = Find(lf + 1, to, '\n')) {
+      ++line_;
+      line_start = lf + 1;
+    }
+    if (line_start != nullptr) {
+      column_ = 1 + static_cast<std::size_t>(to - line_start);
+    } else {
+      column_ += static_cast<std::size_t>(to - from);
+    }
+    return to;
+  }
+
+  void CountLinesAfterCtrlZ(const unsigned char* at, const unsigned char* end) {
+    while (at != end) {
+      const unsigned char* lf = Find(at, end, '\n');
+      if (lf != at) after_ctrl_z_open_line_ = true;
+      if (lf == nullptr) return;
+      // The Ctrl-Z's own line loses a line only if something follows the byte on it.
+      if (after_ctrl_z_open_line_ || !on_ctrl_z_line_) ++read_.lines_after_ctrl_z;
+      after_ctrl_z_open_line_ = false;
+      on_ctrl_z_line_ = false;
+      at = lf + 1;
     }
   }
 
