@@ -4,7 +4,7 @@ on standard output and no picture. Each row runs the checker under a ladder of a
 so that the runs end in different phases; each run either answers in full, as the run without a
 limit does, or gives that answer.
 
-Under Wine, whose 32-bit process cannot hold five category names of 100M characters in any
+Under Wine, whose 32-bit process cannot hold five category names of 400M characters in any
 form, the shipped checker (built without exceptions) answers "out of memory" from its allocator.
 
   pytest tests/checker/test_out_of_memory.py --host native --build build/native
@@ -115,8 +115,10 @@ def test_memory_running_out_in_a_later_list_keeps_the_earlier_ones(native_only, 
 def long_categories(tmp_path_factory):
     folder = tmp_path_factory.mktemp("long-categories")
     with open(folder / "list.txt", "wb") as f:
+        # At 100M characters a name the checker holds all five (the text as its bytes) and answers
+        # in full; at 400M the reading of the first needs more than the process can address.
         for i in range(5):
-            f.write(b"item %d" % i + b"c" * 100000000 + b",C:\\a.exe,x,T\n")
+            f.write(b"item %d" % i + b"c" * 400000000 + b",C:\\a.exe,x,T\n")
     return folder / "list.txt"
 
 
