@@ -1,5 +1,7 @@
 #include "checker/block_writer.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "checker/concat.h"
@@ -118,13 +120,41 @@ void BlockWriter::PutVisibleUtf8(std::string_view utf8, Escape escape) {
   }
 }
 
-void BlockWriter::PutJsonExact(std::string_view bytes) {
-  std::size_t plain = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
+namespace {
+
+// Where the first byte is that a JSON string cannot hold as it is: a control, DEL and above, the
+// quote or the backslash; the size if none. Eight bytes at a time: in each test a borrow or carry
+// only ever marks bytes above one that is marked rightly, so the lowest mark is always right.
+std::size_t FindJsonSpecial(std::string_view bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  const auto zero_byte = [](std::uint64_t word) { return (word - kOnes) & ~word; };
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    const std::uint64_t special =
+        (((word - kOnes * 0x20) & ~word) | ((word + kOnes) | word) |
+         zero_byte(word ^ (kOnes * '"')) | zero_byte(word ^ (kOnes * '\\'))) &
+        kHighBits;
+    if (special != 0) return i + static_cast<std::size_t>(std::countr_zero(special)) / 8;
+  }
+  for (; i < bytes.size(); ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (IsPrintableAscii(byte) && byte != '"' && byte != '\\') continue;
-    Put(bytes.substr(plain, i - plain));
-    plain = i + 1;
+    if (!IsPrintableAscii(byte) || byte == '"' || byte == '\\') return i;
+  }
+  return i;
+}
+
+}  // namespace
+
+void BlockWriter::PutJsonExact(std::string_view bytes) {
+  while (true) {
+    const std::size_t plain = FindJsonSpecial(bytes);
+    Put(bytes.substr(0, plain));
+    if (plain == bytes.size()) return;
+    const auto byte = static_cast<unsigned char>(bytes[plain]);
+    bytes.remove_prefix(plain + 1);
     Room(6);
     if (byte == '"' || byte == '\\') {
       *next_++ = '\\';
@@ -139,7 +169,6 @@ void BlockWriter::PutJsonExact(std::string_view bytes) {
       next_ = PutUtf8(byte, next_);
     }
   }
-  Put(bytes.substr(plain));
 }
 
 void BlockWriter::PutJsonExactWide(std::wstring_view text) {

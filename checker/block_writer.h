@@ -43,6 +43,21 @@ class BlockWriter {
   void Put(std::string_view utf8, Escape escape);
   void Put(char c, Escape escape) { Put(std::string_view(&c, 1), escape); }
   void PutNumber(std::size_t value);
+  // A JSON member's name that needs no escape, in quotes, and the colon after it.
+  void PutQuotedKey(std::string_view name) {
+    Room(name.size() + 4);
+    if (static_cast<std::size_t>(end_ - next_) < name.size() + 4) {
+      Put('"');
+      Put(name);
+      Put("\": ");
+      return;
+    }
+    *next_++ = '"';
+    std::memcpy(next_, name.data(), name.size());
+    next_ += name.size();
+    std::memcpy(next_, "\": ", 3);
+    next_ += 3;
+  }
   // Text of the list, a character per byte, through the visible rule and then `escape`; up to its
   // first NUL where `up_to_nul` is set.
   void PutVisible(std::string_view bytes, Escape escape, bool up_to_nul = false);

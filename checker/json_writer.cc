@@ -9,12 +9,16 @@ void JsonWriter::Finish() {
 
 // Two blanks of indent per level keep the document readable in a diff and in a log.
 void JsonWriter::Indent() {
-  static constexpr std::string_view kBlanks = "                                ";
-  out_.Put('\n');
-  for (std::size_t left = static_cast<std::size_t>(2 * depth_); left > 0;) {
-    const std::size_t count = left < kBlanks.size() ? left : kBlanks.size();
-    out_.Put(kBlanks.substr(0, count));
-    left -= count;
+  static constexpr std::string_view kLineAndBlanks =
+      "\n                                                                ";
+  std::size_t blanks = static_cast<std::size_t>(2 * depth_);
+  std::size_t first = blanks < kLineAndBlanks.size() ? blanks : kLineAndBlanks.size() - 1;
+  out_.Put(kLineAndBlanks.substr(0, 1 + first));
+  for (blanks -= first; blanks > 0;) {
+    const std::size_t count =
+        blanks < kLineAndBlanks.size() - 1 ? blanks : kLineAndBlanks.size() - 1;
+    out_.Put(kLineAndBlanks.substr(1, count));
+    blanks -= count;
   }
 }
 
@@ -46,9 +50,7 @@ void JsonWriter::Close(char bracket) {
 
 void JsonWriter::Key(std::string_view name) {
   BeforeValue();
-  out_.Put('"');
-  out_.Put(name);
-  out_.Put("\": ");
+  out_.PutQuotedKey(name);
   after_key_ = true;
 }
 

@@ -30,22 +30,11 @@ constexpr std::array<FieldMarks, 256> kByteMarks = [] {
   return marks;
 }();
 
-// Each unit back to the byte it came from, with what the bytes hold: the one pass over a field.
-// Most fields are printable ASCII, which eight bytes at a time tell (a quote aside); only where
-// they do not is each byte looked up.
-FieldMarks NarrowAndMark(std::wstring_view text, char* out) {
-  const wchar_t* in = text.data();
+// A field kept, with what its bytes hold: the one pass over it. Most fields are printable ASCII,
+// which eight bytes at a time tell (a quote aside); only where they do not is each byte looked up.
+FieldMarks KeepAndMark(std::string_view text, char* out) {
   const std::size_t size = text.size();
-  std::size_t i = 0;
-  // Four read before any is stored, since a store could change what is still to be read.
-  for (; i + 4 <= size; i += 4) {
-    const wchar_t a = in[i], b = in[i + 1], c = in[i + 2], d = in[i + 3];
-    out[i] = static_cast<char>(a);
-    out[i + 1] = static_cast<char>(b);
-    out[i + 2] = static_cast<char>(c);
-    out[i + 3] = static_cast<char>(d);
-  }
-  for (; i < size; ++i) out[i] = static_cast<char>(in[i]);
+  if (size != 0) std::memcpy(out, text.data(), size);
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kHighBits = 0x8080808080808080u;
   std::uint64_t outside = 0;
@@ -71,25 +60,24 @@ FieldMarks NarrowAndMark(std::wstring_view text, char* out) {
 
 }  // namespace
 
-RecordedItem& ListRecorder::NewItem(std::wstring_view category) {
-  if (category == UserTasksCategory) return list_.tasks.emplace_back();
-  name_.resize(category.size());
-  const FieldMarks marks = NarrowAndMark(category, name_.data());
+RecordedItem& ListRecorder::NewItem(std::string_view name) {
+  if (IsUserTasks(name)) return list_.tasks.emplace_back();
   std::vector<RecordedCategory>& categories = list_.categories;
-  const std::string_view name = name_;
   std::size_t found = index_.FindOrAdd(HashText(name), categories.size(), [&](std::size_t at) {
     return categories[at].name.compare(name);
   });
   if (found == HashIndex::kNone) {
     found = categories.size();
-    categories.push_back(RecordedCategory{
-        std::string_view(list_.text.Keep(name.data(), name.size()), name.size()), marks, {}});
+    char* kept = list_.text.Reserve(name.size());
+    const FieldMarks marks = KeepAndMark(name, kept);
+    list_.text.Commit(name.size());
+    categories.push_back(RecordedCategory{std::string_view(kept, name.size()), marks, {}});
   }
   return categories[found].items.emplace_back();
 }
 
-void ListRecorder::FileLink(LineNumber line, std::wstring_view category, const std::wstring& path,
-                            const std::wstring& arguments, const std::wstring& title,
+void ListRecorder::FileLink(LineNumber line, std::string_view category, const std::string& path,
+                            const std::string& arguments, const std::string& title,
                             const FieldColumns& columns) {
   RecordedItem& item = NewItem(category);
   item.line = line;
@@ -102,34 +90,29 @@ void ListRecorder::FileLink(LineNumber line, std::wstring_view category, const s
   item.path_size = path.size();
   item.arguments_size = arguments.size();
   item.title_size = title.size();
-  item.path_marks = NarrowAndMark(path, text);
-  item.arguments_marks = NarrowAndMark(arguments, text + path.size());
-  item.title_marks = NarrowAndMark(title, text + path.size() + arguments.size());
+  item.path_marks = KeepAndMark(path, text);
+  item.arguments_marks = KeepAndMark(arguments, text + path.size());
+  item.title_marks = KeepAndMark(title, text + path.size() + arguments.size());
   list_.text.Commit(size);
 }
 
-void ListRecorder::FileSeparator(LineNumber line, std::wstring_view category) {
+void ListRecorder::FileSeparator(LineNumber line, std::string_view category) {
   RecordedItem& item = NewItem(category);
   item.line = line;
   item.columns.category = SeparatorPrefix.size() + 1;
   item.separator = true;
 }
 
-void ListRecorder::Malformed(LineNumber line, MalformedLine kind, std::wstring_view text) {
+void ListRecorder::Malformed(LineNumber line, MalformedLine kind, std::string_view text) {
   RecordedMalformed& malformed = list_.malformed.emplace_back();
   malformed.line = line;
   malformed.kind = kind;
-  const std::wstring_view kept = text.substr(0, RecordedMalformed::kKeptUnits);
-  if (!kept.empty()) {
-    char* bytes = list_.text.Reserve(kept.size());
-    NarrowAndMark(kept, bytes);
-    list_.text.Commit(kept.size());
-    malformed.text = bytes;
-    malformed.text_size = static_cast<std::uint8_t>(kept.size());
-  }
+  const std::string_view kept = text.substr(0, RecordedMalformed::kKeptUnits);
+  malformed.text = list_.text.Keep(kept.data(), kept.size());
+  malformed.text_size = static_cast<std::uint8_t>(kept.size());
   if (kind == MalformedLine::kUnknownCommand) {
-    const std::size_t first = text.find_first_not_of(L" \t");
-    malformed.column = first == std::wstring_view::npos ? 0 : first + 1;
+    const std::size_t first = text.find_first_not_of(" \t");
+    malformed.column = first == std::string_view::npos ? 0 : first + 1;
   } else if (kind == MalformedLine::kItemFieldCount) {
     // The fields as the loop split them, empty ones counted by their place among all.
     std::size_t place = 0;
@@ -137,8 +120,8 @@ void ListRecorder::Malformed(LineNumber line, MalformedLine kind, std::wstring_v
     std::size_t empty_column = 0;
     std::size_t fifth_column = 0;
     for (std::size_t start = ItemPrefix.size(); start <= text.size(); ++place) {
-      std::size_t comma = text.find(L',', start);
-      if (comma == std::wstring_view::npos) comma = text.size();
+      std::size_t comma = text.find(',', start);
+      if (comma == std::string_view::npos) comma = text.size();
       if (comma == start && malformed.empty_field == 0) {
         malformed.empty_field = static_cast<std::uint8_t>(place < 5 ? place + 1 : 5);
         empty_column = start + 1;

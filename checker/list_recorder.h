@@ -1,7 +1,7 @@
 // The checker's entry sink: it keeps the list as the tool would commit it, with the line and the
-// columns of each entry, and the start of each malformed line. No Shell is involved. Every
-// character of a list came from one byte, so the text is kept as those bytes, and what each field
-// holds is marked in the same pass, so that no later pass reads a plain field again.
+// columns of each entry, and the start of each malformed line. No Shell is involved. It reads
+// through the loop's instance for bytes, keeps the text as those bytes, and marks what each field
+// holds in the same pass, so that no later pass reads a plain field again.
 #pragma once
 
 #include <cstddef>
@@ -122,31 +122,29 @@ struct RecordedList {
   std::deque<RecordedMalformed> malformed;
 };
 
-class ListRecorder final : public EntrySink {
+class ListRecorder final : public ByteEntrySink {
  public:
   ListRecorder() = default;
   ListRecorder(const ListRecorder&) = delete;
   ListRecorder& operator=(const ListRecorder&) = delete;
 
-  void FileLink(LineNumber line, std::wstring_view category, const std::wstring& path,
-                const std::wstring& arguments, const std::wstring& title,
+  void FileLink(LineNumber line, std::string_view category, const std::string& path,
+                const std::string& arguments, const std::string& title,
                 const FieldColumns& columns) override;
-  void FileSeparator(LineNumber line, std::wstring_view category) override;
-  void Malformed(LineNumber line, MalformedLine kind, std::wstring_view text) override;
+  void FileSeparator(LineNumber line, std::string_view category) override;
+  void Malformed(LineNumber line, MalformedLine kind, std::string_view text) override;
 
   // Sorts the categories into commit order, marks what the menu shows of `slots` destinations,
   // and hands the list over; the recorder is spent.
   RecordedList TakeList(std::size_t slots);
 
  private:
-  RecordedItem& NewItem(std::wstring_view category);
+  RecordedItem& NewItem(std::string_view category);
 
   RecordedList list_;
   // The custom categories by name, as positions in list_.categories (in the order of first
   // appearance until TakeList sorts them).
   HashIndex index_;
-  // The name being looked up, as bytes.
-  std::string name_;
 };
 
 }  // namespace corvane

@@ -162,7 +162,7 @@ ReadList ReadListThroughCommandLoop(ByteInput& input, std::size_t slots) {
     // long to hold after exit changes nothing the tool does.
     read.exit_line = reader.line_number();
     auto count_lines = [&] {
-      std::wstring line;
+      std::string line;
       while (reader.ReadLine(line)) ++read.lines_after_exit;
     };
     RanInMemory(count_lines);

@@ -10,6 +10,13 @@ namespace corvane {
 // The category whose entries become the application's user tasks.
 inline constexpr std::wstring_view UserTasksCategory = L"-";
 
+// Whether `name`, in a line of either kind, is that category.
+template <typename Char>
+bool IsUserTasks(std::basic_string_view<Char> name) {
+  return name.size() == UserTasksCategory.size() &&
+         name[0] == static_cast<Char>(UserTasksCategory[0]);
+}
+
 // Orders names by their UTF-16 code units taken as unsigned numbers, the shorter name first where
 // one is a prefix of the other: no case folding, no locale.
 struct CodeUnitLess {

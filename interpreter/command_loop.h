@@ -1,6 +1,10 @@
 // The command loop: reads "item", "separator" and "exit" lines until "exit" or end of input,
-// hands what they describe to an entry sink and answers malformed lines on the output.
+// hands what they describe to an entry sink and answers malformed lines on the output. One loop
+// serves both programs: the tool's sink takes each byte as a wide character, the checker's the
+// bytes as they came.
 #pragma once
+
+#include <string_view>
 
 #include "interpreter/entry_sink.h"
 #include "interpreter/line_reader.h"
@@ -24,13 +28,15 @@ CommandLoopEnd RunCommandLoop(EntrySink& sink, ByteInput& input, TextOutput& out
 CommandLoopEnd RunCommandLoop(EntrySink& sink, LineReader& reader, TextOutput& output);
 
 // The loop itself, which never ends in kOutOfMemory: memory running out reaches the caller as
-// std::bad_alloc (RunCommandLoop catches it).
-CommandLoopEnd ReadCommandLines(EntrySink& sink, LineReader& reader, TextOutput& output);
+// std::bad_alloc (RunCommandLoop catches it). Instantiated for wchar_t and char.
+template <typename Char>
+CommandLoopEnd ReadCommandLines(BasicEntrySink<Char>& sink, LineReader& reader, TextOutput& output);
 
 // The three syntax lines, each after one tab.
 void WriteCommandSyntax(TextOutput& output);
 
 // The tool's answer to a malformed line, as the loop writes it before it hands the line on.
-void AnswerMalformed(MalformedLine kind, std::wstring_view line, TextOutput& output);
+template <typename Char>
+void AnswerMalformed(MalformedLine kind, std::basic_string_view<Char> line, TextOutput& output);
 
 }  // namespace corvane

@@ -232,26 +232,38 @@ TEST_F(CommandLoopTest, DropsLinesWhoseEntryCannotBeCreated) {
             (std::vector<StoredCategory>{{L"A", {Link(L"p2", L"a", L"t"), Separator()}}}));
 }
 
-// What the loop hands to its sink, one line of text per call, with the line's number.
-class RecordingSink final : public EntrySink {
+// What the loop hands to its sink, one line of text per call, with the line's number: the
+// instance for bytes records each byte as the wide character the tool's instance makes of it.
+template <typename Char>
+class BasicRecordingSink final : public BasicEntrySink<Char> {
  public:
-  void FileLink(LineNumber line, std::wstring_view category, const std::wstring& path,
-                const std::wstring& arguments, const std::wstring& title,
+  using View = std::basic_string_view<Char>;
+  void FileLink(LineNumber line, View category, const std::basic_string<Char>& path,
+                const std::basic_string<Char>& arguments, const std::basic_string<Char>& title,
                 const FieldColumns& columns) override {
-    calls.push_back(std::to_wstring(line) + L" link " + std::wstring(category) + L"|" + path +
-                    L"|" + arguments + L"|" + title + L" at " + std::to_wstring(columns.category) +
-                    L"," + std::to_wstring(columns.path) + L"," +
-                    std::to_wstring(columns.arguments) + L"," + std::to_wstring(columns.title));
+    calls.push_back(std::to_wstring(line) + L" link " + Wide(category) + L"|" + Wide(path) + L"|" +
+                    Wide(arguments) + L"|" + Wide(title) + L" at " +
+                    std::to_wstring(columns.category) + L"," + std::to_wstring(columns.path) +
+                    L"," + std::to_wstring(columns.arguments) + L"," +
+                    std::to_wstring(columns.title));
   }
-  void FileSeparator(LineNumber line, std::wstring_view category) override {
-    calls.push_back(std::to_wstring(line) + L" separator " + std::wstring(category));
+  void FileSeparator(LineNumber line, View category) override {
+    calls.push_back(std::to_wstring(line) + L" separator " + Wide(category));
   }
-  void Malformed(LineNumber line, MalformedLine kind, std::wstring_view text) override {
+  void Malformed(LineNumber line, MalformedLine kind, View text) override {
     calls.push_back(std::to_wstring(line) + L" malformed " +
-                    std::to_wstring(static_cast<int>(kind)) + L" " + std::wstring(text));
+                    std::to_wstring(static_cast<int>(kind)) + L" " + Wide(text));
   }
   std::vector<std::wstring> calls;
+
+ private:
+  static std::wstring Wide(View text) {
+    std::wstring wide;
+    for (const Char c : text) wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+    return wide;
+  }
 };
+using RecordingSink = BasicRecordingSink<wchar_t>;
 
 TEST(CommandLoopSinkTest, HandsEachLineToTheSinkWithItsNumber) {
   MemoryInput pipe(
@@ -273,6 +285,36 @@ TEST(CommandLoopSinkTest, HandsEachLineToTheSinkWithItsNumber) {
   EXPECT_EQ(reader.line_number(), 8u);
   EXPECT_FALSE(reader.ReadLine(line));
   EXPECT_EQ(reader.line_number(), 8u);
+}
+
+// The checker reads through the loop's instance for bytes: it hands on the same entries and writes
+// the same answers as the tool's, whatever the bytes.
+TEST(CommandLoopSinkTest, TheInstanceForBytesReadsAsTheToolsDoes) {
+  std::string every_byte = "item A,";
+  for (int byte = 1; byte < 256; ++byte) {
+    if (byte != '\n' && byte != ',') every_byte.push_back(static_cast<char>(byte));
+  }
+  every_byte += ",x,t\n";
+  for (const std::string& input :
+       {std::string("item A,p,a,t\r\n\nseparator \nitem x\nseparator B,C\nexit\nitem Z,p,a,t\n"),
+        every_byte, std::string("bogus \xe9\x85\0 line\nItem -,p,a,t\nseparator -\x1a\n", 41),
+        std::string("item -,p,a,t,u\nitem ,,,\nseparator\nexit now")}) {
+    SCOPED_TRACE(input);
+    MemoryInput wide_pipe(input);
+    MemoryOutput wide_out;
+    RecordingSink wide_sink;
+    LineReader wide_reader(wide_pipe);
+    const CommandLoopEnd wide_end = ReadCommandLines(wide_sink, wide_reader, wide_out);
+    MemoryInput byte_pipe(input);
+    MemoryOutput byte_out;
+    BasicRecordingSink<char> byte_sink;
+    LineReader byte_reader(byte_pipe);
+    EXPECT_EQ(ReadCommandLines(byte_sink, byte_reader, byte_out), wide_end);
+    EXPECT_EQ(byte_sink.calls, wide_sink.calls);
+    EXPECT_EQ(byte_out.text(), wide_out.text());
+    EXPECT_EQ(byte_reader.line_number(), wide_reader.line_number());
+    EXPECT_FALSE(wide_sink.calls.empty());
+  }
 }
 
 }  // namespace

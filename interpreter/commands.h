@@ -6,9 +6,10 @@
 
 namespace corvane {
 
-inline constexpr std::wstring_view ItemPrefix = L"item ";
-inline constexpr std::wstring_view SeparatorPrefix = L"separator ";
-inline constexpr std::wstring_view ExitPrefix = L"exit";
+// ASCII, so that they are matched unit by unit in a line of bytes and in a line of wide characters.
+inline constexpr std::string_view ItemPrefix = "item ";
+inline constexpr std::string_view SeparatorPrefix = "separator ";
+inline constexpr std::string_view ExitPrefix = "exit";
 
 inline constexpr std::string_view ItemSyntax =
     "item [category name],[executable path],[arguments],[name]";

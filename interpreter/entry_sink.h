@@ -30,21 +30,29 @@ enum class MalformedLine {
   kSeparatorWithoutName,  // "separator " and nothing after it
 };
 
-class EntrySink {
+// The tool reads each byte as one wide character, which the Shell takes; the checker keeps the
+// bytes as they came. Both read through the same loop (command_loop.h), one instance for each.
+template <typename Char>
+class BasicEntrySink {
  public:
+  using Text = std::basic_string<Char>;
+  using View = std::basic_string_view<Char>;
+
   // A link from an item line. The Shell takes zero-terminated strings, so path, arguments and
   // title come whole; the category is only looked up, so it stays a view into the line.
-  virtual void FileLink(LineNumber line, std::wstring_view category, const std::wstring& path,
-                        const std::wstring& arguments, const std::wstring& title,
-                        const FieldColumns& columns) = 0;
+  virtual void FileLink(LineNumber line, View category, const Text& path, const Text& arguments,
+                        const Text& title, const FieldColumns& columns) = 0;
   // A separator from a separator line; the category is the rest of the line, taken whole.
-  virtual void FileSeparator(LineNumber line, std::wstring_view category) = 0;
+  virtual void FileSeparator(LineNumber line, View category) = 0;
   // Called after the answer to a malformed line has been written, with the whole line (a view that
   // lasts for the call only).
-  virtual void Malformed(LineNumber line, MalformedLine kind, std::wstring_view text) = 0;
+  virtual void Malformed(LineNumber line, MalformedLine kind, View text) = 0;
 
  protected:
-  ~EntrySink() = default;
+  ~BasicEntrySink() = default;
 };
+
+using EntrySink = BasicEntrySink<wchar_t>;
+using ByteEntrySink = BasicEntrySink<char>;
 
 }  // namespace corvane

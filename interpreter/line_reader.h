@@ -1,7 +1,7 @@
 // Reads standard input a block at a time and hands it out line by line, one wide character per
-// byte (0 to 255). The LF that ends a line is consumed and not kept; a last line without LF is
-// still a line. Whatever the input's text-mode rules (platform/text_mode.h) are, they are applied
-// in the reader's own block.
+// byte (0 to 255), or the bytes themselves. The LF that ends a line is consumed and not kept; a
+// last line without LF is still a line. Whatever the input's text-mode rules (platform/text_mode.h)
+// are, they are applied in the reader's own block.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +19,8 @@ class LineReader {
   // the input a last line without LF is still a line; after a read error the partial line is
   // dropped. When the line cannot grow, std::bad_alloc reaches the caller: a line that cannot be
   // held means the input cannot be, and reading it any further is of no use.
-  bool ReadLine(std::wstring& line);
+  bool ReadLine(std::wstring& line) { return ReadInto(line); }
+  bool ReadLine(std::string& line) { return ReadInto(line); }
 
   // Whether reading ended in a read error rather than at the end of the input.
   bool failed() const { return failed_; }
@@ -28,6 +29,8 @@ class LineReader {
   std::size_t line_number() const { return line_number_; }
 
  private:
+  template <typename Char>
+  bool ReadInto(std::basic_string<Char>& line);
   bool Fill();
 
   ByteInput& input_;
