@@ -126,8 +126,8 @@ std::size_t FindByte(std::string_view text, bool (*wanted)(unsigned char)) {
 
 // The rules about one field's text, wherever it stands; `column` is where the field begins. What
 // the marks say is not there is not looked for.
-void CheckField(ProblemList& problems, LineNumber line, std::size_t column, std::string_view what,
-                std::string_view text, FieldMarks marks) {
+void CheckFieldText(ProblemList& problems, LineNumber line, std::size_t column,
+                    std::string_view what, std::string_view text, FieldMarks marks) {
   if (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back()))) {
     const bool at_start = IsBlank(text.front());
     problems.Add(rule::kBlankAtEnd, {line, at_start ? column : column + text.size() - 1},
@@ -166,6 +166,16 @@ void CheckField(ProblemList& problems, LineNumber line, std::size_t column, std:
                "the {} {} holds the control character {}: the Shell keeps it, and no menu "
                "shows it",
                {what, Piece::Quoted(text), Piece::Quoted(text.substr(control, 1))});
+}
+
+// Most fields have nothing to report, which their ends and marks tell without a call.
+inline void CheckField(ProblemList& problems, LineNumber line, std::size_t column,
+                       std::string_view what, std::string_view text, FieldMarks marks) {
+  if (!text.empty() && !IsBlank(text.front()) && !IsBlank(text.back()) &&
+      (marks & (kMarkNul | kMarkHigh | kMarkControl)) == 0) {
+    return;
+  }
+  CheckFieldText(problems, line, column, what, text, marks);
 }
 
 void CheckLink(ProblemList& problems, const RecordedItem& item) {

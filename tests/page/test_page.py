@@ -266,10 +266,11 @@ def too_large_a_link(page, native_checker, tmp_path):
 
 
 def too_large_then_the_next_check(page, native_checker, tmp_path):
-    # One line longer than the module's 4 GiB can hold as wide characters; on disk a sparse file.
+    # One line longer than the module's 4 GiB can hold beside the file's bytes (the checker keeps
+    # a list as its bytes, and a line that grows doubles its room); on disk a sparse file.
     huge = tmp_path / "huge.txt"
     with open(huge, "wb") as f:
-        f.truncate(560 * 1000 * 1000)
+        f.truncate(1200 * 1000 * 1000)
     page.open_file(str(huge), timeout=240)
     assert page.text("summary") == ("corvane-check: huge.txt is too large to hold in memory "
                                     "(exit status 2)")
