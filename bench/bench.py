@@ -318,7 +318,7 @@ def throughput(exe, env, store, inputs, runs, base_rss):
 
 # Phases of a run, by the inclusive cost of the functions that carry them out.
 PHASES = [
-    ("reading lines", ["corvane::LineReader::ReadLine"]),
+    ("reading lines", ["corvane::LineReader::ReadInto<wchar_t>"]),
     ("splitting fields", ["corvane::SplitFields"]),
     ("creating entries", ["corvane::CreateLinkEntry", "corvane::CreateSeparatorEntry"]),
     ("filing into categories", ["corvane::JumpListBuilder::AddToCategory"]),
