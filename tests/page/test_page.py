@@ -98,9 +98,11 @@ class Page:
         self.element(button).click()
         deadline = time.time() + 20
         while time.time() < deadline:
-            done = [name for name in set(os.listdir(self.downloads)) - before
-                    if not name.endswith(".crdownload")]
-            if done:
+            names = set(os.listdir(self.downloads))
+            # Chromium puts an empty file under the final name while the bytes go to a
+            # .crdownload beside it, and renames that onto it when they are all there.
+            done = [name for name in names - before if not name.endswith(".crdownload")]
+            if done and not any(name.endswith(".crdownload") for name in names):
                 path = os.path.join(self.downloads, done[0])
                 with open(path, "rb") as f:
                     data = f.read()
