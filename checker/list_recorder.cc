@@ -55,10 +55,36 @@ FieldMarks KeepAndMark(std::string_view text, char* out) {
     exact = 0;
   }
   for (; exact < size; ++exact) marks |= kByteMarks[static_cast<unsigned char>(out[exact])];
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  if (size != 0 && (blank(out[0]) || blank(out[size - 1]))) marks |= kMarkBlankAtEnd;
   return marks;
 }
 
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool IsSlash(char c) { return c == '\\' || c == '/'; }
+
 }  // namespace
+
+PathKind PathKindOf(std::string_view path) {
+  // Three characters at most tell, quotes aside.
+  char unquoted[3];
+  std::size_t kept = 0;
+  for (const char c : path) {
+    if (kept == std::size(unquoted)) break;
+    if (c != '"') unquoted[kept++] = c;
+  }
+  if (kept > 0 && unquoted[0] == '%') {
+    const std::size_t percent = path.find('%');
+    return path.find('%', percent + 1) == std::string_view::npos ? PathKind::kUnclosedPercent
+                                                                 : PathKind::kAbsolute;
+  }
+  if (kept == 3 && IsLetter(unquoted[0]) && unquoted[1] == ':' && IsSlash(unquoted[2])) {
+    return PathKind::kAbsolute;
+  }
+  if (kept >= 2 && IsSlash(unquoted[0]) && IsSlash(unquoted[1])) return PathKind::kAbsolute;
+  return PathKind::kRelative;
+}
 
 RecordedItem& ListRecorder::NewItem(std::string_view name) {
   if (IsUserTasks(name)) return list_.tasks.emplace_back();
@@ -94,6 +120,8 @@ void ListRecorder::FileLink(LineNumber line, std::string_view category, const st
   item.arguments_marks = KeepAndMark(arguments, text + path.size());
   item.title_marks = KeepAndMark(title, text + path.size() + arguments.size());
   list_.text.Commit(size);
+  item.key_hash = RecordedItem::KeyHash(item.fields(), item.path_size, item.arguments_size);
+  item.path_kind = PathKindOf(item.path());
 }
 
 void ListRecorder::FileSeparator(LineNumber line, std::string_view category) {

@@ -29,6 +29,8 @@ enum FieldMark : std::uint8_t {
   kMarkHigh = 1 << 3,
   kMarkC1 = 1 << 4,
   kMarkQuote = 1 << 5,
+  // A blank (space or TAB) as its first or last character.
+  kMarkBlankAtEnd = 1 << 6,
 };
 using FieldMarks = std::uint8_t;
 
@@ -61,6 +63,13 @@ inline std::string_view WhyNotShown(Shown shown) {
   return kWhy[static_cast<std::size_t>(shown)];
 }
 
+// What a path is, judged as it is kept: quotes aside, a drive and its root (C:\), a UNC name
+// (\\server\share) or a path from an environment variable (%ProgramFiles%\...), which the Shell
+// link keeps unexpanded and expands when it runs, is absolute.
+enum class PathKind : unsigned char { kAbsolute, kRelative, kUnclosedPercent };
+
+PathKind PathKindOf(std::string_view path);
+
 struct RecordedItem {
   LineNumber line = 0;
   // The path, the arguments and the title, one after the other in the list's arena.
@@ -73,9 +82,12 @@ struct RecordedItem {
   struct {
     std::uint32_t category = 0, path = 0, arguments = 0, title = 0;
   } columns;
+  // The duplicate check's hash of the three fields, taken while they are in hand.
+  std::size_t key_hash = 0;
   FieldMarks path_marks = 0;
   FieldMarks arguments_marks = 0;
   FieldMarks title_marks = 0;
+  PathKind path_kind = PathKind::kAbsolute;
   bool separator = false;
   Shown shown = Shown::kYes;
 
@@ -84,6 +96,11 @@ struct RecordedItem {
   std::string_view title() const { return {text + path_size + arguments_size, title_size}; }
   // All three as one text, for the duplicate check.
   std::string_view fields() const { return {text, path_size + arguments_size + title_size}; }
+  // The duplicate check's hash of those fields: the sizes tell "ab","c" from "a","bc".
+  static std::size_t KeyHash(std::string_view fields, std::size_t path_size,
+                             std::size_t arguments_size) {
+    return HashText(fields, path_size * 0x9E3779B9u + arguments_size);
+  }
 };
 
 struct RecordedCategory {

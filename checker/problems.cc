@@ -42,18 +42,6 @@ int CompareButForLetterCase(std::string_view a, std::string_view b) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-bool IsSlash(char c) { return c == '\\' || c == '/'; }
-
-// A drive and its root (C:\), a UNC name (\\server\share) or a path from an environment variable
-// (%ProgramFiles%\...), which the Shell link keeps unexpanded and expands when it runs.
-bool IsAbsolutePath(std::string_view path) {
-  if (path.size() >= 3 && IsLetter(path[0]) && path[1] == ':' && IsSlash(path[2])) return true;
-  if (path.size() >= 2 && IsSlash(path[0]) && IsSlash(path[1])) return true;
-  return !path.empty() && path[0] == '%';
-}
-
 }  // namespace
 
 class ProblemList {
@@ -168,13 +156,10 @@ void CheckFieldText(ProblemList& problems, LineNumber line, std::size_t column,
                {what, Piece::Quoted(text), Piece::Quoted(text.substr(control, 1))});
 }
 
-// Most fields have nothing to report, which their ends and marks tell without a call.
+// Most fields have nothing to report, which their marks tell without reading them.
 inline void CheckField(ProblemList& problems, LineNumber line, std::size_t column,
                        std::string_view what, std::string_view text, FieldMarks marks) {
-  if (!text.empty() && !IsBlank(text.front()) && !IsBlank(text.back()) &&
-      (marks & (kMarkNul | kMarkHigh | kMarkControl)) == 0) {
-    return;
-  }
+  if ((marks & (kMarkNul | kMarkHigh | kMarkControl | kMarkBlankAtEnd)) == 0) return;
   CheckFieldText(problems, line, column, what, text, marks);
 }
 
@@ -185,22 +170,14 @@ void CheckLink(ProblemList& problems, const RecordedItem& item) {
   CheckField(problems, line, at.path, "path", path, item.path_marks);
   CheckField(problems, line, at.arguments, "arguments", item.arguments(), item.arguments_marks);
   CheckField(problems, line, at.title, "title", item.title(), item.title_marks);
-  // A quoted path has a problem of its own; whether it is absolute is judged without the quotes.
-  // IsAbsolutePath looks at three characters at most.
+  // A quoted path has a problem of its own; whether it is absolute was judged without the quotes.
   const bool quoted = (item.path_marks & kMarkQuote) != 0;
-  char unquoted[3];
-  std::size_t kept = 0;
-  for (const char c : path) {
-    if (kept == std::size(unquoted)) break;
-    if (c != '"') unquoted[kept++] = c;
-  }
-  const std::size_t percent = kept > 0 && unquoted[0] == '%' ? path.find('%') : 0;
-  if (kept > 0 && unquoted[0] == '%' && path.find('%', percent + 1) == std::string_view::npos) {
-    problems.Add(rule::kUnclosedPercent, {line, at.path + percent},
+  if (item.path_kind == PathKind::kUnclosedPercent) {
+    problems.Add(rule::kUnclosedPercent, {line, at.path + path.find('%')},
                  "the path {} begins with % and has no closing %: no variable is expanded, and "
                  "the path is relative",
                  {Piece::Quoted(path)});
-  } else if (!IsAbsolutePath(std::string_view(unquoted, kept))) {
+  } else if (item.path_kind == PathKind::kRelative) {
     problems.Add(rule::kRelativePath, {line, at.path},
                  "the path {} is not absolute: the Shell resolves it when the link is made, "
                  "against the folder the installer runs in or the search path",
@@ -234,10 +211,7 @@ void CheckDuplicates(ProblemList& problems, const std::vector<RecordedItem>& ite
   for (std::size_t i = 0; i < items.size(); ++i) {
     const RecordedItem& item = items[i];
     if (item.separator) continue;
-    // The sizes tell "ab","c" from "a","bc".
-    const std::size_t hash =
-        HashText(item.fields(), item.path_size * 0x9E3779B9u + item.arguments_size);
-    const std::size_t first = first_seen.FindOrAdd(hash, i, [&](std::size_t seen) {
+    const std::size_t first = first_seen.FindOrAdd(item.key_hash, i, [&](std::size_t seen) {
       const RecordedItem& other = items[seen];
       int relation = other.path().compare(item.path());
       if (relation == 0) relation = other.arguments().compare(item.arguments());
