@@ -86,6 +86,18 @@ class Input:
         return self.string_units[1]
 
 
+def malformed_line(kind, name, n):
+    """One of four malformed lines: an item with three fields, a command in the wrong case, a
+    separator without a name, an unknown command."""
+    if kind == 0:
+        return "item %s,C:\\Program Files\\Contoso\\app.exe,%d\n" % (name, n)
+    if kind == 1:
+        return "Item %s,C:\\a.exe,b,c\n" % name
+    if kind == 2:
+        return "separator \n"
+    return "open %s\n" % name
+
+
 def generate(path, lines, categories, seed):
     """Items across `categories` categories and the user tasks, about 5% separators and 1%
     malformed lines of four kinds, in random order of category."""
@@ -100,15 +112,7 @@ def generate(path, lines, categories, seed):
         roll = rng.random()
         name = "-" if rng.random() < 0.01 else names[rng.randrange(categories)]
         if roll < 0.01:
-            kind = n % 4
-            if kind == 0:
-                out.append("item %s,C:\\Program Files\\Contoso\\app.exe,%d\n" % (name, n))
-            elif kind == 1:
-                out.append("Item %s,C:\\a.exe,b,c\n" % name)
-            elif kind == 2:
-                out.append("separator \n")
-            else:
-                out.append("open %s\n" % name)
+            out.append(malformed_line(n % 4, name, n))
             continue
         expected[name] = expected.get(name, 0) + 1
         if roll < 0.06:
@@ -133,15 +137,7 @@ def generate_malformed(path, lines, seed):
     out = []
     for n in range(lines):
         name = rng.choice(names)
-        kind = rng.randrange(4)
-        if kind == 0:
-            out.append("item %s,C:\\Program Files\\Contoso\\app.exe,%d\n" % (name, n))
-        elif kind == 1:
-            out.append("Item %s,C:\\a.exe,b,c\n" % name)
-        elif kind == 2:
-            out.append("separator \n")
-        else:
-            out.append("open %s\n" % name)
+        out.append(malformed_line(rng.randrange(4), name, n))
     with open(path, "w", encoding="ascii", newline="") as f:
         f.writelines(out)
     return Input(path, lines, 0, {}, (0, 0))
