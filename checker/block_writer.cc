@@ -111,15 +111,6 @@ void BlockWriter::PutVisible(std::string_view bytes, Escape escape, bool up_to_n
   ForVisibleBytes(bytes, up_to_nul, [this, escape](std::string_view piece) { Put(piece, escape); });
 }
 
-void BlockWriter::PutVisibleUtf8(std::string_view utf8, Escape escape) {
-  for (std::size_t i = 0; i < utf8.size();) {
-    char one[kMostVisibleBytes];
-    Put(std::string_view(
-            one, static_cast<std::size_t>(corvane::PutVisible(DecodeUtf8(utf8, i), one) - one)),
-        escape);
-  }
-}
-
 namespace {
 
 // Where the first byte is that a JSON string cannot hold as it is: a control, DEL and above, the

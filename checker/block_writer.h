@@ -45,24 +45,13 @@ class BlockWriter {
   void PutNumber(std::size_t value);
   // A JSON member's name that needs no escape, in quotes, and the colon after it.
   void PutQuotedKey(std::string_view name) {
-    Room(name.size() + 4);
-    if (static_cast<std::size_t>(end_ - next_) < name.size() + 4) {
-      Put('"');
-      Put(name);
-      Put("\": ");
-      return;
-    }
-    *next_++ = '"';
-    std::memcpy(next_, name.data(), name.size());
-    next_ += name.size();
-    std::memcpy(next_, "\": ", 3);
-    next_ += 3;
+    Put('"');
+    Put(name);
+    Put("\": ");
   }
   // Text of the list, a character per byte, through the visible rule and then `escape`; up to its
   // first NUL where `up_to_nul` is set.
   void PutVisible(std::string_view bytes, Escape escape, bool up_to_nul = false);
-  // Text of the list read as UTF-8 (valid, IsCleanUtf8), through the visible rule.
-  void PutVisibleUtf8(std::string_view utf8, Escape escape);
   // Text of the list as a JSON string's content, every character exactly: the controls (C0, DEL
   // and C1, which no reader shows) as \uXXXX, quote and backslash escaped, the rest as UTF-8.
   void PutJsonExact(std::string_view bytes);
@@ -75,7 +64,7 @@ class BlockWriter {
  private:
   void PutAcrossBlocks(std::string_view text);
   void Drain();
-  // Room for `count` bytes at next_, which is at most kMostAtOnce.
+  // Room for `count` bytes at next_, a few at most.
   void Room(std::size_t count) {
     if (static_cast<std::size_t>(end_ - next_) < count) Drain();
   }

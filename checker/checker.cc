@@ -1,10 +1,8 @@
 #include "checker/checker.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <span>
 #include <utility>
 

@@ -1,96 +1,68 @@
 #include "checker/concat.h"
 
 #include "checker/visible_text.h"
-#include "platform/unicode.h"
 
 namespace corvane {
 
-namespace {
-
-// Calls `field` with each non-empty field of `text`, split at its commas as the command loop
-// splits an item line.
-template <typename Field>
-void ForEachField(std::string_view text, Field&& field) {
-  std::size_t count = 0;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t comma = text.find(',', start);
-    if (comma == std::string_view::npos) comma = text.size();
-    if (comma > start)
-      field(count++ == 0 ? "; the fields: " : ", ", text.substr(start, comma - start));
-    start = comma + 1;
-  }
-}
-
-}  // namespace
-
-void Piece::AppendTo(std::string& text) const {
+void Piece::Render(const PartSink& put) const {
   switch (kind_) {
     case Kind::kText:
-      text.append(bytes());
-      break;
+      put(bytes());
+      return;
     case Kind::kNumber:
-      text.append(Decimal(size_));
-      break;
+      put(Decimal(size_));
+      return;
     case Kind::kQuoted:
-      text.push_back('"');
-      AppendVisibleBytes(bytes(), text);
-      text.push_back('"');
-      break;
-    case Kind::kQuotedUtf8: {
-      text.push_back('"');
-      const std::string_view utf8 = bytes();
-      for (std::size_t i = 0; i < utf8.size();) {
-        char one[kMostVisibleBytes];
-        text.append(one, static_cast<std::size_t>(PutVisible(DecodeUtf8(utf8, i), one) - one));
-      }
-      text.push_back('"');
-      break;
-    }
-    case Kind::kFieldList:
-      ForEachField(bytes(), [&text](std::string_view before, std::string_view field) {
-        text.append(before);
-        Quoted(field).AppendTo(text);
-      });
-      break;
-  }
-}
-
-void Piece::WriteTo(BlockWriter& out, Escape escape) const {
-  switch (kind_) {
-    case Kind::kText:
-      out.Put(bytes(), escape);
-      break;
-    case Kind::kNumber:
-      out.PutNumber(size_);
-      break;
-    case Kind::kQuoted:
-      out.Put('"', escape);
-      out.PutVisible(bytes(), escape);
-      out.Put('"', escape);
-      break;
+      put("\"");
+      ForVisibleBytes(bytes(), /*up_to_nul=*/false, put);
+      put("\"");
+      return;
     case Kind::kQuotedUtf8:
-      out.Put('"', escape);
-      out.PutVisibleUtf8(bytes(), escape);
-      out.Put('"', escape);
-      break;
-    case Kind::kFieldList:
-      ForEachField(bytes(), [&out, escape](std::string_view before, std::string_view field) {
-        out.Put(before, escape);
-        Quoted(field).WriteTo(out, escape);
-      });
-      break;
+      put("\"");
+      ForVisibleUtf8(bytes(), put);
+      put("\"");
+      return;
+    case Kind::kFieldList: {
+      // Split at the commas as the command loop splits an item line.
+      const std::string_view text = bytes();
+      std::size_t count = 0;
+      for (std::size_t start = 0; start < text.size();) {
+        std::size_t comma = text.find(',', start);
+        if (comma == std::string_view::npos) comma = text.size();
+        if (comma > start) {
+          put(count++ == 0 ? "; the fields: " : ", ");
+          Quoted(text.substr(start, comma - start)).Render(put);
+        }
+        start = comma + 1;
+      }
+      return;
+    }
   }
+}
+
+void RenderMessage(std::string_view format, const Piece* pieces, std::size_t count,
+                   const PartSink& put) {
+  const Piece* const end = pieces + count;
+  for (std::size_t mark = format.find("{}"); mark != std::string_view::npos && pieces != end;
+       mark = format.find("{}")) {
+    put(format.substr(0, mark));
+    pieces++->Render(put);
+    format.remove_prefix(mark + 2);
+  }
+  put(format);
+}
+
+void AppendMessage(std::string& text, std::string_view format, const Piece* pieces,
+                   std::size_t count) {
+  const PartSink sink{[](void* context, std::string_view part) {
+                        static_cast<std::string*>(context)->append(part);
+                      },
+                      &text};
+  RenderMessage(format, pieces, count, sink);
 }
 
 void Append(std::string& text, std::string_view format, std::initializer_list<Piece> pieces) {
-  const Piece* next = pieces.begin();
-  for (std::size_t mark = format.find("{}"); mark != std::string_view::npos && next != pieces.end();
-       mark = format.find("{}")) {
-    text.append(format.substr(0, mark));
-    next++->AppendTo(text);
-    format.remove_prefix(mark + 2);
-  }
-  text.append(format);
+  AppendMessage(text, format, pieces.begin(), pieces.size());
 }
 
 std::string Concat(std::string_view format, std::initializer_list<Piece> pieces) {
@@ -101,14 +73,16 @@ std::string Concat(std::string_view format, std::initializer_list<Piece> pieces)
 
 void Say(BlockWriter& out, Escape escape, std::string_view format, const Piece* pieces,
          std::size_t count) {
-  const Piece* const end = pieces + count;
-  for (std::size_t mark = format.find("{}"); mark != std::string_view::npos && pieces != end;
-       mark = format.find("{}")) {
-    out.Put(format.substr(0, mark), escape);
-    pieces++->WriteTo(out, escape);
-    format.remove_prefix(mark + 2);
-  }
-  out.Put(format, escape);
+  struct Escaped {
+    BlockWriter& out;
+    Escape escape;
+  } escaped{out, escape};
+  const PartSink sink{[](void* context, std::string_view part) {
+                        auto& to = *static_cast<Escaped*>(context);
+                        to.out.Put(part, to.escape);
+                      },
+                      &escaped};
+  RenderMessage(format, pieces, count, sink);
 }
 
 Decimal::Decimal(std::size_t value) {

@@ -25,6 +25,14 @@ class Decimal {
   std::size_t start_ = kSize;
 };
 
+// Where a message goes, a part at a time: one call through a pointer, so that the pieces are
+// rendered by one copy of the code whatever takes them.
+struct PartSink {
+  void (*put)(void* context, std::string_view part);
+  void* context;
+  void operator()(std::string_view part) const { put(context, part); }
+};
+
 // One piece of a message: UTF-8 text, a number, or text of the list in double quotes through
 // the visible rule (visible_text.h).
 class Piece {
@@ -48,8 +56,8 @@ class Piece {
     return Piece(Kind::kFieldList, bytes.data(), bytes.size());
   }
 
-  void AppendTo(std::string& text) const;
-  void WriteTo(BlockWriter& out, Escape escape) const;
+  // Hands the piece's UTF-8 text to `put`, in parts.
+  void Render(const PartSink& put) const;
 
  private:
   enum class Kind { kText, kNumber, kQuoted, kQuotedUtf8, kFieldList };
@@ -62,8 +70,16 @@ class Piece {
   std::size_t size_ = 0;
 };
 
-// Appends `format` to `text`, each {} in it replaced by the next of the pieces. A message is one
-// text with its variable parts marked, so that a call site passes only those.
+// Hands `format` to `put` in parts, each {} in it replaced by the next of the pieces. A message is
+// one text with its variable parts marked, so that a call site passes only those.
+void RenderMessage(std::string_view format, const Piece* pieces, std::size_t count,
+                   const PartSink& put);
+
+// The same into `text`.
+void AppendMessage(std::string& text, std::string_view format, const Piece* pieces,
+                   std::size_t count);
+
+// Appends the message to `text`.
 void Append(std::string& text, std::string_view format, std::initializer_list<Piece> pieces);
 
 std::string Concat(std::string_view format, std::initializer_list<Piece> pieces);

@@ -55,8 +55,7 @@ FieldMarks KeepAndMark(std::string_view text, char* out) {
     exact = 0;
   }
   for (; exact < size; ++exact) marks |= kByteMarks[static_cast<unsigned char>(out[exact])];
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  if (size != 0 && (blank(out[0]) || blank(out[size - 1]))) marks |= kMarkBlankAtEnd;
+  if (size != 0 && (IsBlank(out[0]) || IsBlank(out[size - 1]))) marks |= kMarkBlankAtEnd;
   return marks;
 }
 

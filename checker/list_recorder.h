@@ -34,6 +34,9 @@ enum FieldMark : std::uint8_t {
 };
 using FieldMarks = std::uint8_t;
 
+// The blanks that a field keeps at its ends, since fields are not trimmed.
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
 // A field that every form shows as it is: printable ASCII only.
 inline bool IsPrintable(FieldMarks marks) {
   return (marks & (kMarkNul | kMarkControl | kMarkTabOrCr | kMarkHigh)) == 0;

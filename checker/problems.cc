@@ -24,8 +24,7 @@ constexpr std::size_t kMaxCommandLine = 32767;
 std::size_t FoldedHash(std::string_view text) {
   std::size_t hash = 2166136261u;
   for (const char c : text) {
-    hash = (hash ^ static_cast<std::size_t>(FoldLetterCase(static_cast<unsigned char>(c)))) *
-           16777619u;
+    hash = (hash ^ static_cast<std::size_t>(FoldLetterCase(CodeUnit(c)))) * 16777619u;
   }
   return hash;
 }
@@ -33,14 +32,16 @@ std::size_t FoldedHash(std::string_view text) {
 // The order of SameButForLetterCase's classes, for the index of folded names.
 int CompareButForLetterCase(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    const wchar_t x = FoldLetterCase(static_cast<unsigned char>(a[i]));
-    const wchar_t y = FoldLetterCase(static_cast<unsigned char>(b[i]));
+    const wchar_t x = FoldLetterCase(CodeUnit(a[i]));
+    const wchar_t y = FoldLetterCase(CodeUnit(b[i]));
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsIgnored(const CheckOptions& options, const Rule* rule) {
+  return std::find(options.ignored.begin(), options.ignored.end(), rule) != options.ignored.end();
+}
 
 }  // namespace
 
@@ -83,10 +84,6 @@ class ProblemList {
   const CheckOptions& options_;
 };
 
-bool IsIgnored(const CheckOptions& options, const Rule* rule) {
-  return std::find(options.ignored.begin(), options.ignored.end(), rule) != options.ignored.end();
-}
-
 void ProblemList::Add(std::string_view id, Place place, std::string_view format,
                       const Piece* pieces, std::size_t count) {
   const Rule* rule = FindRule(id);
@@ -116,7 +113,7 @@ std::size_t FindByte(std::string_view text, bool (*wanted)(unsigned char)) {
 // the marks say is not there is not looked for.
 void CheckFieldText(ProblemList& problems, LineNumber line, std::size_t column,
                     std::string_view what, std::string_view text, FieldMarks marks) {
-  if (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back()))) {
+  if ((marks & kMarkBlankAtEnd) != 0) {
     const bool at_start = IsBlank(text.front());
     problems.Add(rule::kBlankAtEnd, {line, at_start ? column : column + text.size() - 1},
                  "the {} {} has a blank at its {}, which stays part of it: fields are not trimmed",
@@ -362,7 +359,7 @@ const char* Utf16Kind(std::string_view head) {
 constexpr std::string_view kFieldNames[] = {"category", "path", "arguments", "title"};
 constexpr std::string_view kCommandWords[] = {"item", "separator", "exit"};
 
-wchar_t Folded(char c) { return FoldLetterCase(static_cast<unsigned char>(c)); }
+wchar_t Folded(char c) { return FoldLetterCase(CodeUnit(c)); }
 
 // The edits (a character added, dropped, changed, or two swapped) from `word` to `command`, up to
 // three, which stands for more.
@@ -521,15 +518,7 @@ bool Findings::Explain(const RecordedMalformed& malformed, MalformedProblem& mad
 
 std::string Problem::Message() const {
   std::string text;
-  const Piece* piece = pieces;
-  std::string_view rest = format;
-  for (std::size_t mark = rest.find("{}");
-       mark != std::string_view::npos && piece != pieces + piece_count; mark = rest.find("{}")) {
-    text.append(rest.substr(0, mark));
-    piece++->AppendTo(text);
-    rest.remove_prefix(mark + 2);
-  }
-  text.append(rest);
+  AppendMessage(text, format, pieces, piece_count);
   return text;
 }
 

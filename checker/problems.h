@@ -36,6 +36,7 @@ struct Problem {
   void Say(BlockWriter& out, Escape escape) const {
     corvane::Say(out, escape, format, pieces, piece_count);
   }
+  // The message as UTF-8, for tests.
   std::string Message() const;
 };
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/unicode.h"
+
 namespace corvane {
 
 // Printable ASCII, U+0020 to U+007E, which every form shows as it is.
@@ -40,6 +42,16 @@ void ForVisibleBytes(std::string_view bytes, bool up_to_nul, Put&& put) {
     char one[kMostVisibleBytes];
     put(std::string_view(one, static_cast<std::size_t>(PutVisible(data[run], one) - one)));
     i = run + 1;
+  }
+}
+
+// The same for text of the list read as UTF-8, which must be valid (IsCleanUtf8).
+template <typename Put>
+void ForVisibleUtf8(std::string_view utf8, Put&& put) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    char one[kMostVisibleBytes];
+    put(std::string_view(one,
+                         static_cast<std::size_t>(PutVisible(DecodeUtf8(utf8, i), one) - one)));
   }
 }
 

@@ -14,24 +14,24 @@ inline wchar_t FoldLetterCase(wchar_t c) {
   return c;
 }
 
-inline bool SameButForLetterCase(std::wstring_view a, std::wstring_view b) {
+// Text kept as the bytes it came from holds the same code units as wide text.
+inline wchar_t CodeUnit(wchar_t c) { return c; }
+inline wchar_t CodeUnit(char c) { return static_cast<unsigned char>(c); }
+
+template <typename Char>
+bool SameButForLetterCaseOf(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldLetterCase(a[i]) != FoldLetterCase(b[i])) return false;
+    if (FoldLetterCase(CodeUnit(a[i])) != FoldLetterCase(CodeUnit(b[i]))) return false;
   }
   return true;
 }
 
-// The same for text kept as the bytes it came from, one code unit each.
+inline bool SameButForLetterCase(std::wstring_view a, std::wstring_view b) {
+  return SameButForLetterCaseOf(a, b);
+}
 inline bool SameButForLetterCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldLetterCase(static_cast<unsigned char>(a[i])) !=
-        FoldLetterCase(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
+  return SameButForLetterCaseOf(a, b);
 }
 
 struct LinkText {
