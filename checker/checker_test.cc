@@ -158,6 +158,26 @@ INSTANTIATE_TEST_SUITE_P(
                   {"control-character", 3},
                   {"non-ascii", 4},
                   {"control-character", 4}}},
+        RuleCase{"fields of a word and more: what each byte is, in a whole word and in the last",
+                 std::string("item A,C:\\Pro\"gram Files\\app.exe,b,c\n"
+                             "item A,C:\\Program Files\\app.exe\",b,c\n"
+                             "item A,C:\\a,--open file\x7f,c\n"
+                             "item A,C:\\a,b,Doc\x1bument title\n"
+                             "item A,C:\\a,--op\0en file,c\n"
+                             "item A,C:\\a,b,Document caf\xc3\xa9\n"
+                             "item A,C:\\a,b,Document\ttitle\n"
+                             "item A,C:\\a,b,Document title\t\n"
+                             "item A,C:\\a,b,\x85ocument title\n",
+                             262),
+                 {{"quote-in-path", 1},
+                  {"quote-in-path", 2},
+                  {"control-character", 3},
+                  {"control-character", 4},
+                  {"nul-in-field", 5},
+                  {"non-ascii", 6},
+                  {"blank-at-end", 8},
+                  {"non-ascii", 9},
+                  {"control-character", 9}}},
         RuleCase{"near miss control: a tab inside, C1 bytes inside UTF-8",
                  "item A,C:\\a,b\tc,d\nitem A,C:\\a,b,x\xe2\x80\xa6\n",
                  {{"non-ascii", 2}}},

@@ -5,30 +5,18 @@
 
 namespace corvane {
 
-// A multiply and shift for each 64-bit word rather than a step for each byte: every line of a
-// large list passes here, and text of the list is mostly long runs of plain characters. The
-// multiplier's bits are spread, so that every byte of a word reaches the low bits the table takes.
-std::size_t HashText(std::string_view text, std::size_t hash) {
-  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+std::size_t HashText(std::string_view text) {
+  TextHasher hasher;
   const char* bytes = text.data();
   std::size_t size = text.size();
-  std::uint64_t state = hash;
-  for (; size >= sizeof(std::uint64_t); bytes += sizeof(std::uint64_t)) {
-    std::uint64_t word;
+  for (; size >= sizeof(HashWord); bytes += sizeof(HashWord)) {
+    HashWord word;
     std::memcpy(&word, bytes, sizeof word);
-    state = (state ^ word) * kMultiplier;
-    state ^= state >> 29;
+    hasher.AddWord(word);
     size -= sizeof word;
   }
-  std::uint64_t last = 0;
-  // An empty view may have no data at all.
-  if (size != 0) std::memcpy(&last, bytes, size);
-  // The length ends the field, so that "ab","c" and "a","bc" differ.
-  state = (state ^ last ^ (static_cast<std::uint64_t>(text.size()) << 40)) * kMultiplier;
-  state ^= state >> 32;
-  state *= 0xBF58476D1CE4E5B9u;
-  state ^= state >> 29;
-  return static_cast<std::size_t>(state);
+  hasher.EndText(TextHasher::LastWord(text.data(), text.size()), text.size());
+  return hasher.Value();
 }
 
 std::size_t HashIndex::FindOrAddOrdered(std::size_t hash, std::size_t position,
@@ -64,6 +52,19 @@ std::size_t HashIndex::FindOrAddOrdered(std::size_t hash, std::size_t position,
   root_ = Insert(root_, hash, position, order);
   nodes_[root_].red = false;
   return kNone;
+}
+
+void HashIndex::Reserve(std::size_t keys) {
+  if (count_ != 0) {
+    while (2 * (count_ + keys) > slots_.size()) Grow();
+    return;
+  }
+  std::size_t size = 16;
+  while (2 * (keys + 1) > size) size *= 2;
+  if (size > slots_.size()) {
+    slots_.clear();
+    slots_.resize(size);
+  }
 }
 
 // Each key keeps its distance from home: the slots of one old home map to the same distances from

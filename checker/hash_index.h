@@ -9,14 +9,64 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
 namespace corvane {
 
-// A hash of the bytes, continuing from `hash` so that several fields hash as one.
-std::size_t HashText(std::string_view text, std::size_t hash = 2166136261u);
+// The steps of HashText, for a caller that goes over the bytes for another reason as well: a
+// multiply and rotation for each word, since text of a list is mostly long runs of plain
+// characters. Words of the machine's size: 64 bits natively, 32 in the 32-bit exe, whose code
+// stays small. The multiplier's bits are spread, so that every byte of a word reaches the bits a
+// table takes.
+using HashWord = std::size_t;
+
+class TextHasher {
+ public:
+  explicit TextHasher(HashWord seed = 2166136261u) : state_(seed) {}
+  void AddWord(HashWord word) {
+    const HashWord product = (state_ ^ word) * kMultiplier;
+    // The rotation brings the high bits, which the product mixed, down to where the next word's
+    // product reaches them.
+    state_ = (product << 27) | (product >> (kBits - 27));
+  }
+  // The last bytes of a text (`last`, fewer than a word or a word the text already gave), and its
+  // length, which ends it, so that "ab","c" and "a","bc" differ.
+  void EndText(HashWord last, std::size_t size) {
+    AddWord(last);
+    AddWord(size);
+  }
+  // The word that ends a text: its last word, over bytes that a text of a word or more gave
+  // already, or the bytes of a shorter one.
+  static HashWord LastWord(const char* bytes, std::size_t size) {
+    HashWord last = 0;
+    if (size >= sizeof last) {
+      std::memcpy(&last, bytes + size - sizeof last, sizeof last);
+    } else {
+      for (std::size_t at = 0; at < size; ++at) {
+        last |= static_cast<HashWord>(static_cast<unsigned char>(bytes[at])) << (8 * at);
+      }
+    }
+    return last;
+  }
+  std::size_t Value() const {
+    HashWord state = state_;
+    state ^= state >> (kBits / 2);
+    state *= kMultiplier;
+    state ^= state >> (kBits / 2 - 3);
+    return state;
+  }
+
+ private:
+  static constexpr unsigned kBits = 8 * sizeof(HashWord);
+  static constexpr HashWord kMultiplier = static_cast<HashWord>(0x9E3779B97F4A7C15u);
+  HashWord state_;
+};
+
+// A hash of the bytes.
+std::size_t HashText(std::string_view text);
 
 class HashIndex {
  public:
@@ -35,6 +85,9 @@ class HashIndex {
                        }};
     return FindOrAddOrdered(hash, position, ref);
   }
+
+  // Room for `keys` keys at once, taken before they come, so that the table need not grow for them.
+  void Reserve(std::size_t keys);
 
   // Slots and overflow nodes looked at so far, for the tests of the bound.
   std::size_t probes() const { return probes_; }

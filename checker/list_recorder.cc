@@ -30,31 +30,56 @@ constexpr std::array<FieldMarks, 256> kByteMarks = [] {
   return marks;
 }();
 
-// A field kept, with what its bytes hold: the one pass over it. Most fields are printable ASCII,
-// which eight bytes at a time tell (a quote aside); only where they do not is each byte looked up.
-FieldMarks KeepAndMark(std::string_view text, char* out) {
+// A field kept, with what its bytes hold and its hash, in the one pass over it. Most fields are
+// printable ASCII, which a word at a time tells (a quote aside); only where they do not is each
+// byte looked up.
+FieldMarks KeepAndMark(std::string_view text, char* out, TextHasher& hasher) {
+  constexpr HashWord kOnes = ~HashWord{0} / 0xFF;
+  constexpr HashWord kHighBits = kOnes * 0x80;
+  const char* in = text.data();
   const std::size_t size = text.size();
-  if (size != 0) std::memcpy(out, text.data(), size);
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  std::uint64_t outside = 0;
-  std::uint64_t quote = 0;
-  std::size_t words = 0;
-  for (; words + 8 <= size; words += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, out + words, sizeof word);
-    // A byte below 0x20, or above 0x7E; a byte that is the quote.
-    outside |= ((word - kOnes * 0x20) & ~word) | ((word + kOnes) | word);
-    const std::uint64_t quotes = word ^ (kOnes * '"');
-    quote |= (quotes - kOnes) & ~quotes;
+  // Once no byte is 0x80 or above (`high` tells), sums that cannot carry from one byte to the next
+  // tell the rest: a byte plus 0x60 reaches 0x80 where it is at least a space, plus 1 where it is
+  // DEL, and the byte xor the quote plus 0x7F where it is no quote.
+  HashWord high = 0;
+  HashWord from_space = ~HashWord{0};
+  HashWord del = 0;
+  HashWord no_quote = ~HashWord{0};
+  const auto mark_word = [&](HashWord word) {
+    high |= word;
+    from_space &= word + kOnes * 0x60;
+    del |= word + kOnes;
+    no_quote &= (word ^ (kOnes * '"')) + kOnes * 0x7F;
+  };
+  // Kept in a local, which the stores into the field cannot alias.
+  TextHasher hash = hasher;
+  HashWord word = 0;
+  std::size_t at = 0;
+  for (; at + sizeof word <= size; at += sizeof word) {
+    std::memcpy(&word, in + at, sizeof word);
+    std::memcpy(out + at, &word, sizeof word);
+    mark_word(word);
+    hash.AddWord(word);
   }
-  FieldMarks marks = (quote & kHighBits) != 0 ? kMarkQuote : 0;
-  std::size_t exact = words;
-  if ((outside & kHighBits) != 0) {
-    marks = 0;
-    exact = 0;
+  // Too short for a word, a field has each byte looked up.
+  bool exact = false;
+  if (at != size && size >= sizeof word) {
+    // The last word, over bytes the loop took already, which change none of the marks.
+    std::memcpy(&word, in + size - sizeof word, sizeof word);
+    std::memcpy(out + size - sizeof word, &word, sizeof word);
+    mark_word(word);
+  } else if (at != size) {
+    for (; at < size; ++at) out[at] = in[at];
+    exact = true;
   }
-  for (; exact < size; ++exact) marks |= kByteMarks[static_cast<unsigned char>(out[exact])];
+  hash.EndText(TextHasher::LastWord(in, size), size);
+  hasher = hash;
+  FieldMarks marks = 0;
+  if (exact || ((high | ~from_space | del) & kHighBits) != 0) {
+    for (std::size_t i = 0; i < size; ++i) marks |= kByteMarks[static_cast<unsigned char>(out[i])];
+  } else if ((~no_quote & kHighBits) != 0) {
+    marks = kMarkQuote;
+  }
   if (size != 0 && (IsBlank(out[0]) || IsBlank(out[size - 1]))) marks |= kMarkBlankAtEnd;
   return marks;
 }
@@ -94,7 +119,8 @@ RecordedItem& ListRecorder::NewItem(std::string_view name) {
   if (found == HashIndex::kNone) {
     found = categories.size();
     char* kept = list_.text.Reserve(name.size());
-    const FieldMarks marks = KeepAndMark(name, kept);
+    TextHasher unused;
+    const FieldMarks marks = KeepAndMark(name, kept, unused);
     list_.text.Commit(name.size());
     categories.push_back(RecordedCategory{std::string_view(kept, name.size()), marks, {}});
   }
@@ -112,14 +138,16 @@ void ListRecorder::FileLink(LineNumber line, std::string_view category, const st
   const std::size_t size = path.size() + arguments.size() + title.size();
   char* text = list_.text.Reserve(size);
   item.text = text;
-  item.path_size = path.size();
-  item.arguments_size = arguments.size();
-  item.title_size = title.size();
-  item.path_marks = KeepAndMark(path, text);
-  item.arguments_marks = KeepAndMark(arguments, text + path.size());
-  item.title_marks = KeepAndMark(title, text + path.size() + arguments.size());
+  item.path_size = static_cast<std::uint32_t>(path.size());
+  item.arguments_size = static_cast<std::uint32_t>(arguments.size());
+  item.title_size = static_cast<std::uint32_t>(title.size());
+  // The duplicate check's hash of the three fields, each ended by its length.
+  TextHasher key;
+  item.path_marks = KeepAndMark(path, text, key);
+  item.arguments_marks = KeepAndMark(arguments, text + path.size(), key);
+  item.title_marks = KeepAndMark(title, text + path.size() + arguments.size(), key);
   list_.text.Commit(size);
-  item.key_hash = RecordedItem::KeyHash(item.fields(), item.path_size, item.arguments_size);
+  item.key_hash = static_cast<std::uint32_t>(key.Value());
   item.path_kind = PathKindOf(item.path());
 }
 

@@ -77,16 +77,17 @@ struct RecordedItem {
   LineNumber line = 0;
   // The path, the arguments and the title, one after the other in the list's arena.
   const char* text = nullptr;
-  std::size_t path_size = 0;
-  std::size_t arguments_size = 0;
-  std::size_t title_size = 0;
-  // Where the fields begin (FieldColumns), kept in half the room: a line of 4 GiB could not be
-  // held. Only the category's for a separator.
+  // The sizes and the places where the fields begin (FieldColumns, only the category's for a
+  // separator) are kept in half the room: a line of 4 GiB could not be held, and a million items
+  // are kept at once.
+  std::uint32_t path_size = 0;
+  std::uint32_t arguments_size = 0;
+  std::uint32_t title_size = 0;
   struct {
     std::uint32_t category = 0, path = 0, arguments = 0, title = 0;
   } columns;
   // The duplicate check's hash of the three fields, taken while they are in hand.
-  std::size_t key_hash = 0;
+  std::uint32_t key_hash = 0;
   FieldMarks path_marks = 0;
   FieldMarks arguments_marks = 0;
   FieldMarks title_marks = 0;
@@ -97,13 +98,6 @@ struct RecordedItem {
   std::string_view path() const { return {text, path_size}; }
   std::string_view arguments() const { return {text + path_size, arguments_size}; }
   std::string_view title() const { return {text + path_size + arguments_size, title_size}; }
-  // All three as one text, for the duplicate check.
-  std::string_view fields() const { return {text, path_size + arguments_size + title_size}; }
-  // The duplicate check's hash of those fields: the sizes tell "ab","c" from "a","bc".
-  static std::size_t KeyHash(std::string_view fields, std::size_t path_size,
-                             std::size_t arguments_size) {
-    return HashText(fields, path_size * 0x9E3779B9u + arguments_size);
-  }
 };
 
 struct RecordedCategory {

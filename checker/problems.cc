@@ -205,6 +205,7 @@ void CheckLink(ProblemList& problems, const RecordedItem& item) {
 void CheckDuplicates(ProblemList& problems, const std::vector<RecordedItem>& items,
                      const RecordedCategory* category) {
   HashIndex first_seen;
+  first_seen.Reserve(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
     const RecordedItem& item = items[i];
     if (item.separator) continue;
