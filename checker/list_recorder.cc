@@ -30,8 +30,12 @@ constexpr std::array<FieldMarks, 256> kByteMarks = [] {
   return marks;
 }();
 
+// Two words, which the compiler takes as one vector where the machine has them (natively, 16
+// bytes at once) and as two words elsewhere.
+using WordPair = HashWord __attribute__((vector_size(2 * sizeof(HashWord))));
+
 // A field kept, with what its bytes hold and its hash, in the one pass over it. Most fields are
-// printable ASCII, which a word at a time tells (a quote aside); only where they do not is each
+// printable ASCII, which two words at a time tell (a quote aside); only where they do not is each
 // byte looked up.
 FieldMarks KeepAndMark(std::string_view text, char* out, TextHasher& hasher) {
   constexpr HashWord kOnes = ~HashWord{0} / 0xFF;
@@ -41,43 +45,58 @@ FieldMarks KeepAndMark(std::string_view text, char* out, TextHasher& hasher) {
   // Once no byte is 0x80 or above (`high` tells), sums that cannot carry from one byte to the next
   // tell the rest: a byte plus 0x60 reaches 0x80 where it is at least a space, plus 1 where it is
   // DEL, and the byte xor the quote plus 0x7F where it is no quote.
-  HashWord high = 0;
-  HashWord from_space = ~HashWord{0};
-  HashWord del = 0;
-  HashWord no_quote = ~HashWord{0};
-  const auto mark_word = [&](HashWord word) {
-    high |= word;
-    from_space &= word + kOnes * 0x60;
-    del |= word + kOnes;
-    no_quote &= (word ^ (kOnes * '"')) + kOnes * 0x7F;
-  };
+  WordPair high = {0, 0};
+  WordPair from_space = ~high;
+  WordPair del = high;
+  WordPair no_quote = ~high;
   // Kept in a local, which the stores into the field cannot alias.
   TextHasher hash = hasher;
-  HashWord word = 0;
-  std::size_t at = 0;
-  for (; at + sizeof word <= size; at += sizeof word) {
-    std::memcpy(&word, in + at, sizeof word);
-    std::memcpy(out + at, &word, sizeof word);
-    mark_word(word);
+  // The pair, and its words as they are in the field: the hash reads them as words, where taking
+  // them out of a vector would cost more than reading them again.
+  const auto mark = [&](const WordPair& pair, const char* first, const char* second) {
+    high |= pair;
+    from_space &= pair + kOnes * 0x60;
+    del |= pair + kOnes;
+    no_quote &= (pair ^ (kOnes * '"')) + kOnes * 0x7F;
+    HashWord word;
+    std::memcpy(&word, first, sizeof word);
     hash.AddWord(word);
-  }
-  // Too short for a word, a field has each byte looked up.
+    std::memcpy(&word, second, sizeof word);
+    hash.AddWord(word);
+  };
+  const auto copy_and_mark = [&](std::size_t at) {
+    WordPair pair;
+    std::memcpy(&pair, in + at, sizeof pair);
+    std::memcpy(out + at, &pair, sizeof pair);
+    mark(pair, in + at, in + at + sizeof(HashWord));
+  };
+  // Bytes taken twice, where the last two words overlap the ones before, change neither the marks
+  // nor the hash of a text of the same size.
   bool exact = false;
-  if (at != size && size >= sizeof word) {
-    // The last word, over bytes the loop took already, which change none of the marks.
-    std::memcpy(&word, in + size - sizeof word, sizeof word);
-    std::memcpy(out + size - sizeof word, &word, sizeof word);
-    mark_word(word);
-  } else if (at != size) {
-    for (; at < size; ++at) out[at] = in[at];
+  if (size >= sizeof(WordPair)) {
+    std::size_t at = 0;
+    for (; at + sizeof(WordPair) <= size; at += sizeof(WordPair)) copy_and_mark(at);
+    if (at != size) copy_and_mark(size - sizeof(WordPair));
+  } else if (size >= sizeof(HashWord)) {
+    HashWord first;
+    HashWord last;
+    std::memcpy(&first, in, sizeof first);
+    std::memcpy(&last, in + size - sizeof last, sizeof last);
+    std::memcpy(out, &first, sizeof first);
+    std::memcpy(out + size - sizeof last, &last, sizeof last);
+    mark(WordPair{first, last}, in, in + size - sizeof last);
+  } else {
+    // Too short for a word: each byte is looked up.
+    for (std::size_t at = 0; at < size; ++at) out[at] = in[at];
     exact = true;
   }
   hash.EndText(TextHasher::LastWord(in, size), size);
   hasher = hash;
   FieldMarks marks = 0;
-  if (exact || ((high | ~from_space | del) & kHighBits) != 0) {
+  if (exact || (((high[0] | high[1]) | ~(from_space[0] & from_space[1]) | (del[0] | del[1])) &
+                kHighBits) != 0) {
     for (std::size_t i = 0; i < size; ++i) marks |= kByteMarks[static_cast<unsigned char>(out[i])];
-  } else if ((~no_quote & kHighBits) != 0) {
+  } else if ((~(no_quote[0] & no_quote[1]) & kHighBits) != 0) {
     marks = kMarkQuote;
   }
   if (size != 0 && (IsBlank(out[0]) || IsBlank(out[size - 1]))) marks |= kMarkBlankAtEnd;
