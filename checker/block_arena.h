@@ -17,16 +17,7 @@ class BlockArena {
   T* Reserve(std::size_t count) {
     own_block_ = false;
     if (count <= room_) return next_;
-    if (count > kBlockSize) {
-      // More than a block gets one of its own; the current block keeps its room.
-      blocks_.push_back(std::unique_ptr<T[]>(new T[count]));
-      own_block_ = true;
-      return blocks_.back().get();
-    }
-    blocks_.push_back(std::unique_ptr<T[]>(new T[kBlockSize]));
-    next_ = blocks_.back().get();
-    room_ = kBlockSize;
-    return next_;
+    return ReserveBlock(count);
   }
   void Commit(std::size_t count) {
     if (own_block_) return;
@@ -43,6 +34,20 @@ class BlockArena {
   }
 
  private:
+  // Out of line, so that what every line takes stays small enough to be inlined.
+  [[gnu::noinline]] T* ReserveBlock(std::size_t count) {
+    if (count > kBlockSize) {
+      // More than a block gets one of its own; the current block keeps its room.
+      blocks_.push_back(std::unique_ptr<T[]>(new T[count]));
+      own_block_ = true;
+      return blocks_.back().get();
+    }
+    blocks_.push_back(std::unique_ptr<T[]>(new T[kBlockSize]));
+    next_ = blocks_.back().get();
+    room_ = kBlockSize;
+    return next_;
+  }
+
   std::vector<std::unique_ptr<T[]>> blocks_;
   T* next_ = nullptr;
   std::size_t room_ = 0;
