@@ -397,6 +397,22 @@ TEST(HashIndex, FindsOverflowedKeysAfterTheTableGrows) {
   }
 }
 
+// A key that went to the overflow because keys of other homes filled its slots is found after the
+// table has grown and those keys have moved away, leaving its home empty.
+TEST(HashIndex, FindsAnOverflowedKeyWhoseHomeEmptiedAsTheTableGrew) {
+  TextIndex texts;
+  // Homes 0 to 7 of the first tables, 32 to 39 once it has 64 slots.
+  for (std::size_t i = 0; i < HashIndex::kMaxProbes; ++i) {
+    ASSERT_EQ(texts.FindOrAdd("moves " + std::to_string(i), 32 + i), HashIndex::kNone) << i;
+  }
+  ASSERT_EQ(texts.FindOrAdd("stays", 0), HashIndex::kNone);
+  // Enough keys of homes of their own to make the table grow to 64 slots.
+  for (std::size_t i = 0; i < 9; ++i) {
+    ASSERT_EQ(texts.FindOrAdd("more " + std::to_string(i), 20 + i), HashIndex::kNone) << i;
+  }
+  EXPECT_EQ(texts.FindOrAdd("stays", 0), HashIndex::kMaxProbes);
+}
+
 // Keys forced into few home slots by a test-only hash, whichever the hash: each key, added or
 // found, costs the index a bounded number of probes (its home's slots, then a tree's depth), where
 // probing on would cost it every key before it.

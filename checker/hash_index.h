@@ -80,6 +80,24 @@ class HashIndex {
   std::size_t FindOrAdd(std::size_t hash, std::size_t position, const Order& order) {
     // An equality test would read as an order that calls every unequal thing the one sought.
     static_assert(!std::is_same_v<decltype(order(position)), bool>, "order, not equality");
+    // Where the answer is in the key's home slot, which it nearly always is in a table at most
+    // half full, it is given here, without the call; the rest is the one copy below.
+    if (2 * (count_ + 1) <= slots_.size()) {
+      Slot& home = slots_[hash & (slots_.size() - 1)];
+      if (home.position == kNone && home.reach == 0 && !home.overflowed) {
+        // No key lies here, and none has its home here: the key is new.
+        ++probes_;
+        home.hash = hash;
+        home.position = position;
+        home.reach = 1;
+        ++count_;
+        return kNone;
+      }
+      if (home.position != kNone && home.hash == hash && order(home.position) == 0) {
+        ++probes_;
+        return home.position;
+      }
+    }
     const OrderRef ref{&order, [](const void* context, std::size_t seen) {
                          return static_cast<int>((*static_cast<const Order*>(context))(seen));
                        }};
