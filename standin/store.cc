@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
+#include <iterator>
 
 #include "platform/files_open.h"
 #include "platform/unicode.h"
@@ -116,12 +118,24 @@ void PutDocument(const StoredList& list, Out& out) {
   out.Put("}\n");
 }
 
-std::string Hex(std::uint64_t value, int digits) {
+// The list's path and ".PID-RANDOM.tmp", in the path's own characters: the commit names its file
+// in the wide characters of the platform's file calls, straight from the wide path of the list.
+template <class Char>
+std::basic_string<Char> NameBeside(std::basic_string_view<Char> list_path,
+                                   const TemporaryNameParts& parts) {
   constexpr char kHex[] = "0123456789abcdef";
-  std::string text(static_cast<std::size_t>(digits), '0');
-  for (int i = digits - 1; i >= 0; --i, value >>= 4)
-    text[static_cast<std::size_t>(i)] = kHex[value & 0xF];
-  return text;
+  char suffix[48];
+  char* end = suffix;
+  *end++ = '.';
+  end = std::to_chars(end, std::end(suffix), parts.process_id).ptr;
+  *end++ = '-';
+  for (int shift = 60; shift >= 0; shift -= 4) *end++ = kHex[(parts.random >> shift) & 0xF];
+  end = std::copy_n(".tmp", 4, end);
+  std::basic_string<Char> name;
+  name.reserve(list_path.size() + static_cast<std::size_t>(end - suffix));
+  name.append(list_path);
+  name.append(suffix, end);
+  return name;
 }
 
 }  // namespace
@@ -136,7 +150,7 @@ std::string JumpListDocument(const StoredList& list) {
 }
 
 std::string TemporaryFileName(const std::string& list_path, const TemporaryNameParts& parts) {
-  return list_path + "." + std::to_string(parts.process_id) + "-" + Hex(parts.random, 16) + ".tmp";
+  return NameBeside(std::string_view(list_path), parts);
 }
 
 bool MemoryStore::Replace(const StoredList& list) {
@@ -162,7 +176,7 @@ std::string FileStore::ListPath() const {
 bool FileStore::Replace(const StoredList& list) {
   const std::string folder = Folder();
   if (folder.empty()) return false;
-  const std::string target = InFolder(folder, kListFileName);
+  const std::wstring target = WideFromUtf8(InFolder(folder, kListFileName));
   const std::string document = JumpListDocument(list);
   // Created exclusively under the process id and a random part, so that no other commit writes
   // it: not one of another process with the same id (in another pid namespace or Wine prefix),
@@ -171,13 +185,11 @@ bool FileStore::Replace(const StoredList& list) {
   TemporaryNameParts parts = fixed ? *fixed : TemporaryNameParts{ProcessId(), RandomBits()};
   constexpr int kNames = 32;
   bool folder_made = false;
-  const std::wstring wide_target = WideFromUtf8(target);
   for (int attempt = 0; attempt < kNames; ++attempt) {
-    const std::wstring temporary = WideFromUtf8(TemporaryFileName(target, parts));
+    const std::wstring temporary = NameBeside(std::wstring_view(target), parts);
     switch (WriteNewFile(temporary, document)) {
       case NewFileResult::kWritten:
-        if (SUCCEEDED(PlannedResult(Operation::StoreReplace)) &&
-            RenameOver(temporary, wide_target)) {
+        if (SUCCEEDED(PlannedResult(Operation::StoreReplace)) && RenameOver(temporary, target)) {
           return true;
         }
         RemoveNamedFile(temporary);
