@@ -165,16 +165,16 @@ void ListRecorder::FileLink(LineNumber line, std::string_view category, const st
   const std::size_t size = path.size() + arguments.size() + title.size();
   char* text = list_.text.Reserve(size);
   item.text = text;
-  item.path_size = static_cast<std::uint32_t>(path.size());
-  item.arguments_size = static_cast<std::uint32_t>(arguments.size());
-  item.title_size = static_cast<std::uint32_t>(title.size());
+  item.path_size = path.size();
+  item.arguments_size = arguments.size();
+  item.title_size = title.size();
   // The duplicate check's hash of the three fields, each ended by its length.
   TextHasher key;
   item.path_marks = KeepAndMark(path, text, key);
   item.arguments_marks = KeepAndMark(arguments, text + path.size(), key);
   item.title_marks = KeepAndMark(title, text + path.size() + arguments.size(), key);
   list_.text.Commit(size);
-  item.key_hash = static_cast<std::uint32_t>(key.Value());
+  item.key_hash = key.Value();
   item.path_kind = PathKindOf(item.path());
 }
 

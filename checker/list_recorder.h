@@ -77,17 +77,16 @@ struct RecordedItem {
   LineNumber line = 0;
   // The path, the arguments and the title, one after the other in the list's arena.
   const char* text = nullptr;
-  // The sizes and the places where the fields begin (FieldColumns, only the category's for a
-  // separator) are kept in half the room: a line of 4 GiB could not be held, and a million items
-  // are kept at once.
-  std::uint32_t path_size = 0;
-  std::uint32_t arguments_size = 0;
-  std::uint32_t title_size = 0;
+  std::size_t path_size = 0;
+  std::size_t arguments_size = 0;
+  std::size_t title_size = 0;
+  // Where the fields begin (FieldColumns), kept in half the room: a line of 4 GiB could not be
+  // held. Only the category's for a separator.
   struct {
     std::uint32_t category = 0, path = 0, arguments = 0, title = 0;
   } columns;
   // The duplicate check's hash of the three fields, taken while they are in hand.
-  std::uint32_t key_hash = 0;
+  std::size_t key_hash = 0;
   FieldMarks path_marks = 0;
   FieldMarks arguments_marks = 0;
   FieldMarks title_marks = 0;
