@@ -315,3 +315,13 @@ def test_the_checker_links_no_unwinder(windows_build):
     linked = [o for o in ("unwind-dw2.o", "unwind-dw2-fde.o", "eh_personality.o", "eh_throw.o")
               if re.search(r"(?<![\w-])%s\b" % re.escape(o), text)]
     assert linked == []
+
+
+def test_the_checker_links_no_type_info_classes(windows_build):
+    """The shipped checker is built without run-time type information: its classes with virtual
+    functions bring no type_info objects, and libstdc++'s classes for them stay out."""
+    with open(os.path.join(windows_build, "corvane-check.map"), encoding="latin-1") as f:
+        text = f.read()
+    linked = [o for o in ("class_type_info.o", "si_class_type_info.o", "tinfo.o")
+              if re.search(r"(?<![\w-])%s\b" % re.escape(o), text)]
+    assert linked == []
