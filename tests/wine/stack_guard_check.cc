@@ -24,7 +24,10 @@ LONG WINAPI ExitWithExceptionCode(EXCEPTION_POINTERS* exception) {
 __attribute__((noinline)) int FillBuffer(std::size_t count) {
   char buffer[8];
   volatile char* end = buffer;
-  for (std::size_t i = 0; i < count; ++i) end[i] = 'x';
+  // Past the buffer, a byte that the guard's first byte is not: were it 'x' as well, one run in
+  // 256 would meet a guard that begins with it, and an overrun of one byte would pass unseen.
+  const char past = static_cast<char>(__stack_chk_guard & 0xFF) == 'x' ? 'y' : 'x';
+  for (std::size_t i = 0; i < count; ++i) end[i] = i < sizeof buffer ? 'x' : past;
   return buffer[0];
 }
 
