@@ -408,28 +408,43 @@ def where_time_goes(exe, env, label, data):
     print()
 
 
-# What builds the programs of figure 5, as scripts/bench runs it when the cross compiler is here.
-WINDOWS_BUILD = (
-    "cmake --preset windows && cmake --build --preset windows --target corvane corvane_check"
-    " corvane_delete")
+# What builds the programs of figure 5 with each compiler, as scripts/bench runs it when the cross
+# compilers are here.
+def windows_build(preset):
+    return ("cmake --preset %s && cmake --build --preset %s --target corvane corvane_check"
+            " corvane_delete" % (preset, preset))
 
 
 def windows_size(path, required):
+    """Figure 5 for the build of `path` (the one that ships, mingw-w64's gcc) and for clang's beside
+    it, which only the release's own choice of compiler keeps from shipping."""
     folder = os.path.dirname(path)
-    print("5. Windows executables: %s" % os.path.relpath(folder, ROOT))
+    for build, preset, needed in [(folder, "windows", required),
+                                  (os.path.join(os.path.dirname(folder), "windows-clang"),
+                                   "windows-clang", False)]:
+        print("5. Windows executables (%s): %s" % (preset, os.path.relpath(build, ROOT)))
+        windows_sizes(path if build == folder else os.path.join(build, "corvane.exe"), preset,
+                      needed)
+
+
+def windows_sizes(path, preset, required):
+    folder = os.path.dirname(path)
     for name, goal_kib in goals.SHIPPED_SIZE_KIB:
         program = path if name == "corvane.exe" else os.path.join(folder, name)
         print("  %s" % name)
         if not os.path.exists(program):
-            message = "not built (scripts/install-deps windows, then: %s)" % WINDOWS_BUILD
+            message = "not built (scripts/install-deps windows, then: %s)" % windows_build(preset)
             if required:
                 sys.exit("bench: %s is %s" % (name, message))
             print("    " + message)
             continue
         pe = pefile.PE(program)
         size = os.path.getsize(program)
-        print("    size %d bytes (%.1f KiB; goal <= %d KiB: %s)" %
-              (size, size / 1024, goal_kib, goal(size <= goal_kib * 1024)))
+        beyond = goals.SHIPPED_SIZE_BEYOND_KIB.get(name)
+        print("    size %d bytes (%.1f KiB; goal <= %d KiB: %s%s)" %
+              (size, size / 1024, goal_kib, goal(size <= goal_kib * 1024),
+               "" if beyond is None else "; beyond, <= %d KiB: %s" % (
+                   beyond, goal(size <= beyond * 1024))))
         print("    sections: %s" % ", ".join(
             "%s %.1f KiB" % (section.Name.rstrip(b"\0").decode("ascii"),
                              section.SizeOfRawData / 1024)

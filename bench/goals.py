@@ -21,3 +21,5 @@ CHECKER_FLOOD = 2.0
 
 # Each program the release ships, with its size goal in KiB.
 SHIPPED_SIZE_KIB = [("corvane.exe", 96), ("corvane-check.exe", 128), ("corvane-delete.exe", 40)]
+# The goals beyond those, where a program has one.
+SHIPPED_SIZE_BEYOND_KIB = {"corvane-check.exe": 96}
