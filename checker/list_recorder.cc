@@ -30,6 +30,13 @@ constexpr std::array<FieldMarks, 256> kByteMarks = [] {
   return marks;
 }();
 
+FieldMarks ExactMarks(const char* text, std::size_t size) {
+  FieldMarks marks = 0;
+  for (std::size_t at = 0; at < size; ++at)
+    marks |= kByteMarks[static_cast<unsigned char>(text[at])];
+  return marks;
+}
+
 // Two words, which the compiler takes as one vector where the machine has them (natively, 16
 // bytes at once) and as two words elsewhere.
 using WordPair = HashWord __attribute__((vector_size(2 * sizeof(HashWord))));
@@ -72,33 +79,36 @@ FieldMarks KeepAndMark(std::string_view text, char* out, TextHasher& hasher) {
   };
   // Bytes taken twice, where the last two words overlap the ones before, change neither the marks
   // nor the hash of a text of the same size.
-  bool exact = false;
-  if (size >= sizeof(WordPair)) {
-    std::size_t at = 0;
-    for (; at + sizeof(WordPair) <= size; at += sizeof(WordPair)) copy_and_mark(at);
-    if (at != size) copy_and_mark(size - sizeof(WordPair));
-  } else if (size >= sizeof(HashWord)) {
-    HashWord first;
-    HashWord last;
-    std::memcpy(&first, in, sizeof first);
-    std::memcpy(&last, in + size - sizeof last, sizeof last);
-    std::memcpy(out, &first, sizeof first);
-    std::memcpy(out + size - sizeof last, &last, sizeof last);
-    mark(WordPair{first, last}, in, in + size - sizeof last);
+  FieldMarks marks = 0;
+  if (size >= sizeof(HashWord)) {
+    if (size >= sizeof(WordPair)) {
+      std::size_t at = 0;
+      for (; at + sizeof(WordPair) <= size; at += sizeof(WordPair)) copy_and_mark(at);
+      if (at != size) copy_and_mark(size - sizeof(WordPair));
+    } else {
+      HashWord first;
+      HashWord last;
+      std::memcpy(&first, in, sizeof first);
+      std::memcpy(&last, in + size - sizeof last, sizeof last);
+      std::memcpy(out, &first, sizeof first);
+      std::memcpy(out + size - sizeof last, &last, sizeof last);
+      mark(WordPair{first, last}, in, in + size - sizeof last);
+    }
+    // The words took every byte; the length ends the hash.
+    hash.AddWord(size);
+    const WordPair outside = high | ~from_space | del;
+    if (((outside[0] | outside[1]) & kHighBits) == 0) {
+      if ((no_quote[0] & no_quote[1] & kHighBits) != kHighBits) marks = kMarkQuote;
+    } else {
+      marks = ExactMarks(out, size);
+    }
   } else {
     // Too short for a word: each byte is looked up.
     for (std::size_t at = 0; at < size; ++at) out[at] = in[at];
-    exact = true;
+    hash.EndText(TextHasher::LastWord(in, size), size);
+    marks = ExactMarks(out, size);
   }
-  hash.EndText(TextHasher::LastWord(in, size), size);
   hasher = hash;
-  FieldMarks marks = 0;
-  if (exact || (((high[0] | high[1]) | ~(from_space[0] & from_space[1]) | (del[0] | del[1])) &
-                kHighBits) != 0) {
-    for (std::size_t i = 0; i < size; ++i) marks |= kByteMarks[static_cast<unsigned char>(out[i])];
-  } else if ((~(no_quote[0] & no_quote[1]) & kHighBits) != 0) {
-    marks = kMarkQuote;
-  }
   if (size != 0 && (IsBlank(out[0]) || IsBlank(out[size - 1]))) marks |= kMarkBlankAtEnd;
   return marks;
 }
