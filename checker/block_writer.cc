@@ -1,10 +1,10 @@
 #include "checker/block_writer.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "checker/concat.h"
 #include "checker/visible_text.h"
 #include "platform/unicode.h"
 
@@ -13,53 +13,137 @@ namespace corvane {
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
+constexpr char kUpperHex[] = "0123456789ABCDEF";
 
-// The escape of one byte in `escape`, or empty where it goes as it is.
-std::string_view EscapeOf(unsigned char byte, Escape escape, char (&buffer)[6]) {
-  switch (escape) {
-    case Escape::kNone:
-      return {};
-    case Escape::kJson:
-      if (byte >= 0x20 && byte != '"' && byte != '\\') return {};
-      switch (byte) {
-        case '"':
-          return "\\\"";
-        case '\\':
-          return "\\\\";
-        case '\n':
-          return "\\n";
-        case '\r':
-          return "\\r";
-        case '\t':
-          return "\\t";
-      }
-      buffer[0] = '\\';
-      buffer[1] = 'u';
-      buffer[2] = '0';
-      buffer[3] = '0';
-      buffer[4] = kHex[byte >> 4];
-      buffer[5] = kHex[byte & 0xF];
-      return std::string_view(buffer, 6);
-    case Escape::kGithubMessage:
-    case Escape::kGithubProperty:
-      switch (byte) {
-        case '%':
-          return "%25";
-        case '\r':
-          return "%0D";
-        case '\n':
-          return "%0A";
-        case ':':
-          return escape == Escape::kGithubProperty ? "%3A" : std::string_view();
-        case ',':
-          return escape == Escape::kGithubProperty ? "%2C" : std::string_view();
-      }
-      return {};
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
-  return {};
+  return pairs;
+}();
+
+// What a form treats in the text it is given: an Escape's bytes, or text of the list in a JSON
+// string, a character per byte, where the controls, DEL and everything from 0x80 on are treated
+// as well as the quote and the backslash.
+enum class Treat { kJson, kGithubMessage, kGithubProperty, kJsonBytes };
+
+// Sixteen bytes of text, tested at once: GCC and clang make each test below a few vector
+// instructions where the target has them, and plain code where it has not.
+typedef unsigned char Chunk __attribute__((vector_size(16)));
+constexpr std::size_t kChunkSize = sizeof(Chunk);
+static_assert(std::endian::native == std::endian::little, "the first marked byte is the lowest");
+
+// Where the first byte of `chunk` is that `treat` treats, or kChunkSize if none.
+std::size_t FirstTreated(Chunk chunk, Treat treat) {
+  // Each lane all ones where the byte is treated.
+  decltype(chunk == 0) marks;
+  switch (treat) {
+    case Treat::kJson:
+      marks = (chunk < 0x20) | (chunk == '"') | (chunk == '\\');
+      break;
+    case Treat::kGithubMessage:
+      marks = (chunk == '%') | (chunk == '\r') | (chunk == '\n');
+      break;
+    case Treat::kGithubProperty:
+      marks = (chunk == '%') | (chunk == '\r') | (chunk == '\n') | (chunk == ':') | (chunk == ',');
+      break;
+    case Treat::kJsonBytes:
+      marks = ((chunk - 0x20) > 0x5E) | (chunk == '"') | (chunk == '\\');
+      break;
+  }
+  std::uint64_t halves[2];
+  std::memcpy(halves, &marks, sizeof halves);
+  if (halves[0] != 0) return static_cast<std::size_t>(std::countr_zero(halves[0])) / 8;
+  if (halves[1] != 0) return 8 + static_cast<std::size_t>(std::countr_zero(halves[1])) / 8;
+  return kChunkSize;
+}
+
+// Writes the treatment of `byte` at `out` and returns the end of what it wrote, 6 bytes at most.
+char* PutTreatment(unsigned char byte, Treat treat, char* out) {
+  if (treat == Treat::kGithubMessage || treat == Treat::kGithubProperty) {
+    *out++ = '%';
+    *out++ = kUpperHex[byte >> 4];
+    *out++ = kUpperHex[byte & 0xF];
+    return out;
+  }
+  *out++ = '\\';
+  if (byte == '"' || byte == '\\') {
+    *out++ = static_cast<char>(byte);
+    return out;
+  }
+  if (treat == Treat::kJson) {
+    switch (byte) {
+      case '\n':
+        *out++ = 'n';
+        return out;
+      case '\r':
+        *out++ = 'r';
+        return out;
+      case '\t':
+        *out++ = 't';
+        return out;
+    }
+  } else if (byte >= 0xA0) {
+    return PutUtf8(byte, out - 1);
+  }
+  // C0, and for text of the list DEL and C1.
+  std::memcpy(out, "u00", 3);
+  out[3] = kHex[byte >> 4];
+  out[4] = kHex[byte & 0xF];
+  return out + 5;
+}
+
+// Runs that need no treatment go in whole, a chunk at a time, and a chunk goes to the block
+// before it is tested: where it holds a byte to treat, the part after that byte is written again.
+void PutTreated(BlockWriter& writer, std::string_view text, Treat treat) {
+  const char* from = text.data();
+  std::size_t left = text.size();
+  while (left != 0) {
+    char* out = writer.Room(2 * kChunkSize);
+    Chunk chunk{};
+    if (left >= kChunkSize) {
+      std::memcpy(&chunk, from, kChunkSize);
+    } else {
+      std::memcpy(&chunk, from, left);
+    }
+    std::memcpy(out, &chunk, kChunkSize);
+    const std::size_t plain = FirstTreated(chunk, treat);
+    if (plain >= left) {
+      writer.Advance(out + left);
+      return;
+    }
+    from += plain;
+    left -= plain;
+    out += plain;
+    if (plain < kChunkSize) {
+      out = PutTreatment(static_cast<unsigned char>(*from++), treat, out);
+      --left;
+    }
+    writer.Advance(out);
+  }
 }
 
 }  // namespace
+
+char* PutDecimal(std::size_t value, char* out) {
+  std::size_t digits = 1;
+  for (std::uint64_t power = 10; digits < kMostDigits && value >= power; power *= 10) ++digits;
+  char* const end = out + digits;
+  // Two digits at a time, from the last.
+  char* at = end;
+  for (; value >= 100; value /= 100) {
+    at -= 2;
+    std::memcpy(at, &kDigitPairs[2 * (value % 100)], 2);
+  }
+  if (value >= 10) {
+    std::memcpy(at - 2, &kDigitPairs[2 * value], 2);
+  } else {
+    at[-1] = static_cast<char>('0' + value);
+  }
+  return end;
+}
 
 BlockWriter::BlockWriter(TextOutput& output)
     : output_(output),
@@ -88,78 +172,28 @@ void BlockWriter::PutAcrossBlocks(std::string_view text) {
 }
 
 void BlockWriter::Put(std::string_view utf8, Escape escape) {
-  if (escape == Escape::kNone) {
-    Put(utf8);
-    return;
+  switch (escape) {
+    case Escape::kNone:
+      Put(utf8);
+      return;
+    case Escape::kJson:
+      PutTreated(*this, utf8, Treat::kJson);
+      return;
+    case Escape::kGithubMessage:
+      PutTreated(*this, utf8, Treat::kGithubMessage);
+      return;
+    case Escape::kGithubProperty:
+      PutTreated(*this, utf8, Treat::kGithubProperty);
+      return;
   }
-  // Runs that need no escape go in whole.
-  std::size_t plain = 0;
-  char buffer[6];
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const std::string_view escaped = EscapeOf(static_cast<unsigned char>(utf8[i]), escape, buffer);
-    if (escaped.empty()) continue;
-    Put(utf8.substr(plain, i - plain));
-    Put(escaped);
-    plain = i + 1;
-  }
-  Put(utf8.substr(plain));
 }
-
-void BlockWriter::PutNumber(std::size_t value) { Put(Decimal(value)); }
 
 void BlockWriter::PutVisible(std::string_view bytes, Escape escape, bool up_to_nul) {
   ForVisibleBytes(bytes, up_to_nul, [this, escape](std::string_view piece) { Put(piece, escape); });
 }
 
-namespace {
-
-// Where the first byte is that a JSON string cannot hold as it is: a control, DEL and above, the
-// quote or the backslash; the size if none. Eight bytes at a time: in each test a borrow or carry
-// only ever marks bytes above one that is marked rightly, so the lowest mark is always right.
-std::size_t FindJsonSpecial(std::string_view bytes) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  const auto zero_byte = [](std::uint64_t word) { return (word - kOnes) & ~word; };
-  std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + i, sizeof word);
-    const std::uint64_t special =
-        (((word - kOnes * 0x20) & ~word) | ((word + kOnes) | word) |
-         zero_byte(word ^ (kOnes * '"')) | zero_byte(word ^ (kOnes * '\\'))) &
-        kHighBits;
-    if (special != 0) return i + static_cast<std::size_t>(std::countr_zero(special)) / 8;
-  }
-  for (; i < bytes.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (!IsPrintableAscii(byte) || byte == '"' || byte == '\\') return i;
-  }
-  return i;
-}
-
-}  // namespace
-
 void BlockWriter::PutJsonExact(std::string_view bytes) {
-  while (true) {
-    const std::size_t plain = FindJsonSpecial(bytes);
-    Put(bytes.substr(0, plain));
-    if (plain == bytes.size()) return;
-    const auto byte = static_cast<unsigned char>(bytes[plain]);
-    bytes.remove_prefix(plain + 1);
-    Room(6);
-    if (byte == '"' || byte == '\\') {
-      *next_++ = '\\';
-      *next_++ = static_cast<char>(byte);
-    } else if (byte < 0xA0) {
-      // C0, DEL and C1.
-      std::memcpy(next_, "\\u00", 4);
-      next_[4] = kHex[byte >> 4];
-      next_[5] = kHex[byte & 0xF];
-      next_ += 6;
-    } else {
-      next_ = PutUtf8(byte, next_);
-    }
-  }
+  PutTreated(*this, bytes, Treat::kJsonBytes);
 }
 
 void BlockWriter::PutJsonExactWide(std::wstring_view text) {
@@ -169,20 +203,21 @@ void BlockWriter::PutJsonExactWide(std::wstring_view text) {
     const bool paired = high && i + 1 < text.size() &&
                         static_cast<char16_t>(text[i + 1]) >= 0xDC00 &&
                         static_cast<char16_t>(text[i + 1]) < 0xE000;
-    Room(6);
+    char* next = Room(6);
     if (unit == '"' || unit == '\\') {
-      *next_++ = '\\';
-      *next_++ = static_cast<char>(unit);
+      *next++ = '\\';
+      *next++ = static_cast<char>(unit);
     } else if (paired) {
       const char32_t low = static_cast<char16_t>(text[++i]);
-      next_ = PutUtf8(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), next_);
+      next = PutUtf8(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), next);
     } else if (unit < 0x20 || (unit >= 0x7F && unit < 0xA0) || (unit >= 0xD800 && unit < 0xE000)) {
-      *next_++ = '\\';
-      *next_++ = 'u';
-      for (int shift = 12; shift >= 0; shift -= 4) *next_++ = kHex[(unit >> shift) & 0xF];
+      *next++ = '\\';
+      *next++ = 'u';
+      for (int shift = 12; shift >= 0; shift -= 4) *next++ = kHex[(unit >> shift) & 0xF];
     } else {
-      next_ = PutUtf8(unit, next_);
+      next = PutUtf8(unit, next);
     }
+    Advance(next);
   }
 }
 
