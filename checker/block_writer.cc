@@ -13,7 +13,16 @@ namespace corvane {
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
-constexpr char kUpperHex[] = "0123456789ABCDEF";
+
+constexpr auto kPowersOfTen = [] {
+  std::array<std::size_t, kMostDigits> powers{};
+  std::size_t power = 1;
+  for (std::size_t& each : powers) {
+    each = power;
+    power *= 10;
+  }
+  return powers;
+}();
 
 constexpr auto kDigitPairs = [] {
   std::array<char, 200> pairs{};
@@ -24,56 +33,62 @@ constexpr auto kDigitPairs = [] {
   return pairs;
 }();
 
-// What a form treats in the text it is given: an Escape's bytes, or text of the list in a JSON
-// string, a character per byte, where the controls, DEL and everything from 0x80 on are treated
-// as well as the quote and the backslash.
-enum class Treat { kJson, kGithubMessage, kGithubProperty, kJsonBytes };
-
-// Sixteen bytes of text, tested at once: GCC and clang make each test below a few vector
-// instructions where the target has them, and plain code where it has not.
-typedef unsigned char Chunk __attribute__((vector_size(16)));
-constexpr std::size_t kChunkSize = sizeof(Chunk);
-static_assert(std::endian::native == std::endian::little, "the first marked byte is the lowest");
-
-// Where the first byte of `chunk` is that `treat` treats, or kChunkSize if none.
-std::size_t FirstTreated(Chunk chunk, Treat treat) {
-  // Each lane all ones where the byte is treated.
-  decltype(chunk == 0) marks;
-  switch (treat) {
-    case Treat::kJson:
-      marks = (chunk < 0x20) | (chunk == '"') | (chunk == '\\');
-      break;
-    case Treat::kGithubMessage:
-      marks = (chunk == '%') | (chunk == '\r') | (chunk == '\n');
-      break;
-    case Treat::kGithubProperty:
-      marks = (chunk == '%') | (chunk == '\r') | (chunk == '\n') | (chunk == ':') | (chunk == ',');
-      break;
-    case Treat::kJsonBytes:
-      marks = ((chunk - 0x20) > 0x5E) | (chunk == '"') | (chunk == '\\');
-      break;
+// The escape of one byte in a GitHub form, or empty where it goes as it is.
+std::string_view GithubEscapeOf(unsigned char byte, Escape escape) {
+  switch (byte) {
+    case '%':
+      return "%25";
+    case '\r':
+      return "%0D";
+    case '\n':
+      return "%0A";
+    case ':':
+      return escape == Escape::kGithubProperty ? "%3A" : std::string_view();
+    case ',':
+      return escape == Escape::kGithubProperty ? "%2C" : std::string_view();
   }
-  std::uint64_t halves[2];
-  std::memcpy(halves, &marks, sizeof halves);
-  if (halves[0] != 0) return static_cast<std::size_t>(std::countr_zero(halves[0])) / 8;
-  if (halves[1] != 0) return 8 + static_cast<std::size_t>(std::countr_zero(halves[1])) / 8;
-  return kChunkSize;
+  return {};
 }
 
-// Writes the treatment of `byte` at `out` and returns the end of what it wrote, 6 bytes at most.
-char* PutTreatment(unsigned char byte, Treat treat, char* out) {
-  if (treat == Treat::kGithubMessage || treat == Treat::kGithubProperty) {
-    *out++ = '%';
-    *out++ = kUpperHex[byte >> 4];
-    *out++ = kUpperHex[byte & 0xF];
-    return out;
-  }
+// Two words of text, tested at once: GCC and clang make each operation on them one vector
+// instruction where the target has them, and plain word operations where it has not.
+using Word = std::size_t;
+typedef Word Chunk __attribute__((vector_size(2 * sizeof(Word))));
+constexpr std::size_t kChunkSize = sizeof(Chunk);
+static_assert(std::endian::native == std::endian::little, "a chunk's first byte is its lowest");
+
+// Bit i set where byte i of the chunk `held` is one that a JSON string cannot hold as it is: a
+// control, the quote or the backslash, and where `bytes` is all ones also DEL and everything from
+// 0x80 on. No carry crosses a byte, since each sum adds to the low seven bits at most 0x80.
+unsigned JsonMarks(const unsigned char* held, Chunk bytes) {
+  constexpr Word kOnes = ~Word{0} / 0xFF;
+  Chunk chunk;
+  std::memcpy(&chunk, held, kChunkSize);
+  const Chunk low = chunk & (kOnes * 0x7F);
+  // High bits where the byte is at least 0x20, is not the quote, is not the backslash.
+  const Chunk plain = (low + kOnes * (0x80 - 0x20)) & ((low ^ (kOnes * '"')) + kOnes * 0x7F) &
+                      ((low ^ (kOnes * '\\')) + kOnes * 0x7F);
+  const Chunk marks = (~(plain | chunk) | (((low + kOnes) | chunk) & bytes)) & (kOnes * 0x80);
+  // Each byte's high bit to one bit of the top byte, where no two of the products meet.
+  constexpr Word kGather = [] {
+    Word gather = 0;
+    for (std::size_t byte = 0; byte < sizeof(Word); ++byte) gather |= Word{1} << (7 * byte);
+    return gather;
+  }();
+  constexpr int kTop = 8 * sizeof(Word) - 8;
+  return static_cast<unsigned>((marks[0] * kGather) >> kTop) |
+         static_cast<unsigned>((marks[1] * kGather) >> kTop) << sizeof(Word);
+}
+
+// Writes the escape of `byte` in a JSON string at `out` and returns the end of what it wrote, 6
+// bytes at most; `bytes` as for JsonMarks.
+char* PutJsonEscape(unsigned char byte, bool bytes, char* out) {
   *out++ = '\\';
   if (byte == '"' || byte == '\\') {
     *out++ = static_cast<char>(byte);
     return out;
   }
-  if (treat == Treat::kJson) {
+  if (!bytes) {
     switch (byte) {
       case '\n':
         *out++ = 'n';
@@ -95,41 +110,54 @@ char* PutTreatment(unsigned char byte, Treat treat, char* out) {
   return out + 5;
 }
 
-// Runs that need no treatment go in whole, a chunk at a time, and a chunk goes to the block
-// before it is tested: where it holds a byte to treat, the part after that byte is written again.
-void PutTreated(BlockWriter& writer, std::string_view text, Treat treat) {
+// Text in a JSON string, a chunk at a time. The chunk goes to the block whole before the bytes it
+// marks are escaped, one after the other; after each escape what follows it in the chunk is
+// written again, so that a run between two escapes is copied once.
+void PutJson(BlockWriter& writer, std::string_view text, bool bytes) {
+  const Chunk bytes_mask = Chunk{} - static_cast<std::uint64_t>(bytes);
   const char* from = text.data();
   std::size_t left = text.size();
   while (left != 0) {
-    char* out = writer.Room(2 * kChunkSize);
-    Chunk chunk{};
+    // The chunk's bytes, and room after them to copy a chunk's size from any of them.
+    unsigned char held[2 * kChunkSize];
+    // The first of them not yet written, and the end of those that are text.
+    std::size_t next = 0;
+    std::size_t end = kChunkSize;
     if (left >= kChunkSize) {
-      std::memcpy(&chunk, from, kChunkSize);
+      std::memcpy(held, from, kChunkSize);
+    } else if (text.size() >= kChunkSize) {
+      // The last chunk of the text, of which the bytes before `next` are written already.
+      std::memcpy(held, from + left - kChunkSize, kChunkSize);
+      next = kChunkSize - left;
     } else {
-      std::memcpy(&chunk, from, left);
+      std::memset(held, ' ', kChunkSize);
+      std::memcpy(held, from, left);
+      end = left;
     }
-    std::memcpy(out, &chunk, kChunkSize);
-    const std::size_t plain = FirstTreated(chunk, treat);
-    if (plain >= left) {
-      writer.Advance(out + left);
-      return;
+    const std::size_t taken = end - next;
+    char* out = writer.Room(7 * kChunkSize);
+    std::memcpy(out, held + next, kChunkSize);
+    for (unsigned marks = JsonMarks(held, bytes_mask) & (~0u << next); marks != 0;
+         marks &= marks - 1) {
+      const auto at = static_cast<std::size_t>(std::countr_zero(marks));
+      out = PutJsonEscape(held[at], bytes, out + (at - next));
+      next = at + 1;
+      std::memcpy(out, held + next, kChunkSize);
     }
-    from += plain;
-    left -= plain;
-    out += plain;
-    if (plain < kChunkSize) {
-      out = PutTreatment(static_cast<unsigned char>(*from++), treat, out);
-      --left;
-    }
-    writer.Advance(out);
+    writer.Advance(out + (end - next));
+    from += taken;
+    left -= taken;
   }
 }
 
 }  // namespace
 
 char* PutDecimal(std::size_t value, char* out) {
-  std::size_t digits = 1;
-  for (std::uint64_t power = 10; digits < kMostDigits && value >= power; power *= 10) ++digits;
+  // The number of digits from the number of bits, which says it within one (1233 / 4096 is just
+  // above log10(2)); 0 has the one digit of 1, and no power of ten is odd.
+  const std::size_t odd = value | 1;
+  const auto guess = static_cast<std::size_t>(std::bit_width(odd) * 1233) >> 12;
+  const std::size_t digits = guess + (odd >= kPowersOfTen[guess]);
   char* const end = out + digits;
   // Two digits at a time, from the last.
   char* at = end;
@@ -172,29 +200,31 @@ void BlockWriter::PutAcrossBlocks(std::string_view text) {
 }
 
 void BlockWriter::Put(std::string_view utf8, Escape escape) {
-  switch (escape) {
-    case Escape::kNone:
-      Put(utf8);
-      return;
-    case Escape::kJson:
-      PutTreated(*this, utf8, Treat::kJson);
-      return;
-    case Escape::kGithubMessage:
-      PutTreated(*this, utf8, Treat::kGithubMessage);
-      return;
-    case Escape::kGithubProperty:
-      PutTreated(*this, utf8, Treat::kGithubProperty);
-      return;
+  if (escape == Escape::kNone) {
+    Put(utf8);
+    return;
   }
+  if (escape == Escape::kJson) {
+    PutJson(*this, utf8, /*bytes=*/false);
+    return;
+  }
+  // Runs that need no escape go in whole.
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const std::string_view escaped = GithubEscapeOf(static_cast<unsigned char>(utf8[i]), escape);
+    if (escaped.empty()) continue;
+    Put(utf8.substr(plain, i - plain));
+    Put(escaped);
+    plain = i + 1;
+  }
+  Put(utf8.substr(plain));
 }
 
 void BlockWriter::PutVisible(std::string_view bytes, Escape escape, bool up_to_nul) {
   ForVisibleBytes(bytes, up_to_nul, [this, escape](std::string_view piece) { Put(piece, escape); });
 }
 
-void BlockWriter::PutJsonExact(std::string_view bytes) {
-  PutTreated(*this, bytes, Treat::kJsonBytes);
-}
+void BlockWriter::PutJsonExact(std::string_view bytes) { PutJson(*this, bytes, /*bytes=*/true); }
 
 void BlockWriter::PutJsonExactWide(std::wstring_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "checker/report.h"
 
 #include <array>
+#include <cstring>
 
 #include "checker/concat.h"
 #include "checker/json_writer.h"
@@ -10,15 +11,21 @@ namespace corvane {
 
 namespace {
 
-// Text of the list, quoted, as the Shell keeps it and through the visible rule: a plain field
-// goes as it is.
+// Text of the list, quoted, as the Shell keeps it and through the visible rule: a plain field goes
+// as it is, with its quotes at once where it is short.
 void Quote(BlockWriter& out, std::string_view field, FieldMarks marks) {
-  out.Put('"');
-  if (IsPrintable(marks)) {
-    out.Put(field);
-  } else {
-    out.PutVisible(field, Escape::kNone, /*up_to_nul=*/true);
+  constexpr std::size_t kShort = 1024;
+  if (IsPrintable(marks) && field.size() <= kShort) {
+    char* at = out.Room(field.size() + 2);
+    *at++ = '"';
+    std::memcpy(at, field.data(), field.size());
+    at += field.size();
+    *at++ = '"';
+    out.Advance(at);
+    return;
   }
+  out.Put('"');
+  out.PutVisible(field, Escape::kNone, /*up_to_nul=*/true);
   out.Put('"');
 }
 
@@ -33,9 +40,11 @@ void CountOf(BlockWriter& out, std::size_t count, std::string_view what) {
 // ---- text ----
 
 void WriteItemText(const RecordedItem& item, BlockWriter& out) {
-  out.Put("  ");
-  out.PutNumber(item.line);
-  out.Put(": ");
+  char* at = out.Room(kMostDigits + 4);
+  std::memcpy(at, "  ", 2);
+  at = PutDecimal(item.line, at + 2);
+  std::memcpy(at, ": ", 2);
+  out.Advance(at + 2);
   if (item.separator) {
     out.Put("separator");
   } else {
