@@ -114,27 +114,36 @@ char* PutJsonEscape(unsigned char byte, bool bytes, char* out) {
 // marks are escaped, one after the other; after each escape what follows it in the chunk is
 // written again, so that a run between two escapes is copied once.
 void PutJson(BlockWriter& writer, std::string_view text, bool bytes) {
-  const Chunk bytes_mask = Chunk{} - static_cast<std::uint64_t>(bytes);
+  if (text.size() < kChunkSize) {
+    // Too short for a chunk: a byte at a time.
+    char* out = writer.Room(6 * kChunkSize);
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte >= 0x20 && byte != '"' && byte != '\\' && (byte < 0x7F || !bytes)) {
+        *out++ = c;
+      } else {
+        out = PutJsonEscape(byte, bytes, out);
+      }
+    }
+    writer.Advance(out);
+    return;
+  }
+  const Chunk bytes_mask = Chunk{} - static_cast<Word>(bytes);
   const char* from = text.data();
   std::size_t left = text.size();
   while (left != 0) {
     // The chunk's bytes, and room after them to copy a chunk's size from any of them.
     unsigned char held[2 * kChunkSize];
-    // The first of them not yet written, and the end of those that are text.
+    // The first of them not yet written.
     std::size_t next = 0;
-    std::size_t end = kChunkSize;
     if (left >= kChunkSize) {
       std::memcpy(held, from, kChunkSize);
-    } else if (text.size() >= kChunkSize) {
+    } else {
       // The last chunk of the text, of which the bytes before `next` are written already.
       std::memcpy(held, from + left - kChunkSize, kChunkSize);
       next = kChunkSize - left;
-    } else {
-      std::memset(held, ' ', kChunkSize);
-      std::memcpy(held, from, left);
-      end = left;
     }
-    const std::size_t taken = end - next;
+    const std::size_t taken = kChunkSize - next;
     char* out = writer.Room(7 * kChunkSize);
     std::memcpy(out, held + next, kChunkSize);
     for (unsigned marks = JsonMarks(held, bytes_mask) & (~0u << next); marks != 0;
@@ -144,7 +153,7 @@ void PutJson(BlockWriter& writer, std::string_view text, bool bytes) {
       next = at + 1;
       std::memcpy(out, held + next, kChunkSize);
     }
-    writer.Advance(out + (end - next));
+    writer.Advance(out + (kChunkSize - next));
     from += taken;
     left -= taken;
   }
