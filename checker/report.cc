@@ -29,6 +29,22 @@ void Quote(BlockWriter& out, std::string_view field, FieldMarks marks) {
   out.Put('"');
 }
 
+// Calls `write` with each of `items`. A category's items are spread over the list's text, which
+// lies in the order of the lines, so the text of one a few items on is fetched while this one is
+// written: a large list's writing then does not wait on memory at each item.
+template <typename Write>
+void ForEachItem(const std::vector<RecordedItem>& items, Write&& write) {
+  constexpr std::size_t kAhead = 4;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i + kAhead < items.size()) {
+      const RecordedItem& later = items[i + kAhead];
+      __builtin_prefetch(later.text);
+      __builtin_prefetch(later.text + later.path_size + later.arguments_size);
+    }
+    write(items[i]);
+  }
+}
+
 // "1 error", "2 warnings".
 void CountOf(BlockWriter& out, std::size_t count, std::string_view what) {
   out.PutNumber(count);
@@ -74,11 +90,11 @@ void WriteText(const Report& report, bool colour, BlockWriter& out) {
     out.Put("category ");
     Quote(out, category.name, category.name_marks);
     out.Put('\n');
-    for (const RecordedItem& item : category.items) WriteItemText(item, out);
+    ForEachItem(category.items, [&out](const RecordedItem& item) { WriteItemText(item, out); });
   }
   if (!report.list.tasks.empty()) {
     out.Put("tasks\n");
-    for (const RecordedItem& item : report.list.tasks) WriteItemText(item, out);
+    ForEachItem(report.list.tasks, [&out](const RecordedItem& item) { WriteItemText(item, out); });
   }
   if (report.list.categories.empty() && report.list.tasks.empty()) out.Put("(empty)\n");
   std::array<std::size_t, 3> counts{};
@@ -156,13 +172,13 @@ void WriteJsonFile(const Report& report, JsonWriter& json) {
     json.BeginObject();
     json.ExactMember("name", ShellText(category.name, category.name_marks));
     json.BeginArray("items");
-    for (const RecordedItem& item : category.items) WriteItemJson(json, item);
+    ForEachItem(category.items, [&json](const RecordedItem& item) { WriteItemJson(json, item); });
     json.EndArray();
     json.EndObject();
   }
   json.EndArray();
   json.BeginArray("tasks");
-  for (const RecordedItem& item : report.list.tasks) WriteItemJson(json, item);
+  ForEachItem(report.list.tasks, [&json](const RecordedItem& item) { WriteItemJson(json, item); });
   json.EndArray();
   json.EndObject();
   json.BeginArray("problems");
