@@ -69,15 +69,16 @@ unsigned JsonMarks(const unsigned char* held, Chunk bytes) {
   const Chunk plain = (low + kOnes * (0x80 - 0x20)) & ((low ^ (kOnes * '"')) + kOnes * 0x7F) &
                       ((low ^ (kOnes * '\\')) + kOnes * 0x7F);
   const Chunk marks = (~(plain | chunk) | (((low + kOnes) | chunk) & bytes)) & (kOnes * 0x80);
-  // Each byte's high bit to one bit of the top byte, where no two of the products meet.
+  // Each byte's high bit to a bit of its own from kFirst on: with n bytes to a word, byte i's (bit
+  // 8i + 7) times the term 2^(7(n - 1 - i)) is bit 7n + i, and no two of the products share a bit.
   constexpr Word kGather = [] {
     Word gather = 0;
     for (std::size_t byte = 0; byte < sizeof(Word); ++byte) gather |= Word{1} << (7 * byte);
     return gather;
   }();
-  constexpr int kTop = 8 * sizeof(Word) - 8;
-  return static_cast<unsigned>((marks[0] * kGather) >> kTop) |
-         static_cast<unsigned>((marks[1] * kGather) >> kTop) << sizeof(Word);
+  constexpr int kFirst = 7 * sizeof(Word);
+  return static_cast<unsigned>((marks[0] * kGather) >> kFirst) |
+         static_cast<unsigned>((marks[1] * kGather) >> kFirst) << sizeof(Word);
 }
 
 // Writes the escape of `byte` in a JSON string at `out` and returns the end of what it wrote, 6
