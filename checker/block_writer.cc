@@ -169,11 +169,18 @@ char* PutDecimal(std::size_t value, char* out) {
   const auto guess = static_cast<std::size_t>(std::bit_width(odd) * 1233) >> 12;
   const std::size_t digits = guess + (odd >= kPowersOfTen[guess]);
   char* const end = out + digits;
-  // Two digits at a time, from the last.
+  // From the last digits: four at a time, then two.
   char* at = end;
-  for (; value >= 100; value /= 100) {
+  for (; value >= 10000; value /= 10000) {
+    const std::size_t four = value % 10000;
+    at -= 4;
+    std::memcpy(at, &kDigitPairs[2 * (four / 100)], 2);
+    std::memcpy(at + 2, &kDigitPairs[2 * (four % 100)], 2);
+  }
+  if (value >= 100) {
     at -= 2;
     std::memcpy(at, &kDigitPairs[2 * (value % 100)], 2);
+    value /= 100;
   }
   if (value >= 10) {
     std::memcpy(at - 2, &kDigitPairs[2 * value], 2);
