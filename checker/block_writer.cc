@@ -59,7 +59,7 @@ static_assert(std::endian::native == std::endian::little, "a chunk's first byte 
 
 // Bit i set where byte i of the chunk `held` is one that a JSON string cannot hold as it is: a
 // control, the quote or the backslash, and where `bytes` is all ones also DEL and everything from
-// 0x80 on. No carry crosses a byte, since each sum adds to the low seven bits at most 0x80.
+// 0x80 on. No carry crosses a byte: each sum adds at most 0x7F to a byte's low seven bits.
 unsigned JsonMarks(const unsigned char* held, Chunk bytes) {
   constexpr Word kOnes = ~Word{0} / 0xFF;
   Chunk chunk;

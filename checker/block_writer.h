@@ -62,8 +62,8 @@ class BlockWriter {
   // Hands what is held to the output, and flushes the output.
   void Flush();
 
-  // Where the next `count` bytes go, a few hundred at most; Advance then says where what was
-  // written there ends. For fixed text around a value, written at once.
+  // Where the next `count` bytes go, no more than a block; Advance then says where what was
+  // written there ends. For the fixed text around a value, written at once.
   char* Room(std::size_t count) {
     if (static_cast<std::size_t>(end_ - next_) < count) Drain();
     return next_;

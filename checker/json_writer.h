@@ -67,7 +67,8 @@ class JsonWriter {
   void Open(char bracket);
   void Close(char bracket);
   void BeforeValue();
-  // Two blanks of indent per level keep the document readable in a diff and in a log.
+  // Two blanks of indent per level keep the document readable in a diff and in a log; an indent
+  // is copied from this run of them.
   static constexpr std::string_view kBlanks = "                                ";
 
   // The comma after the value before where `comma` is set, and a line at the depth's indent;
