@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -21,6 +22,12 @@ enum class Escape {
   kGithubMessage,
   kGithubProperty,
 };
+
+// The most digits a std::size_t takes in decimal.
+inline constexpr std::size_t kMostDigits = std::numeric_limits<std::size_t>::digits10 + 1;
+
+// Writes `value` in decimal at `out` and returns the end of what it wrote.
+char* PutDecimal(std::size_t value, char* out);
 
 class BlockWriter {
  public:
@@ -42,13 +49,7 @@ class BlockWriter {
   }
   void Put(std::string_view utf8, Escape escape);
   void Put(char c, Escape escape) { Put(std::string_view(&c, 1), escape); }
-  void PutNumber(std::size_t value);
-  // A JSON member's name that needs no escape, in quotes, and the colon after it.
-  void PutQuotedKey(std::string_view name) {
-    Put('"');
-    Put(name);
-    Put("\": ");
-  }
+  void PutNumber(std::size_t value) { Advance(PutDecimal(value, Room(kMostDigits))); }
   // Text of the list, a character per byte, through the visible rule and then `escape`; up to its
   // first NUL where `up_to_nul` is set.
   void PutVisible(std::string_view bytes, Escape escape, bool up_to_nul = false);
@@ -61,13 +62,17 @@ class BlockWriter {
   // Hands what is held to the output, and flushes the output.
   void Flush();
 
+  // Where the next `count` bytes go, no more than a block; Advance then says where what was
+  // written there ends. For the fixed text around a value, written at once.
+  char* Room(std::size_t count) {
+    if (static_cast<std::size_t>(end_ - next_) < count) Drain();
+    return next_;
+  }
+  void Advance(char* end) { next_ = end; }
+
  private:
   void PutAcrossBlocks(std::string_view text);
   void Drain();
-  // Room for `count` bytes at next_, a few at most.
-  void Room(std::size_t count) {
-    if (static_cast<std::size_t>(end_ - next_) < count) Drain();
-  }
 
   static constexpr std::size_t kBlockSize = 64 * 1024;
   TextOutput& output_;

@@ -85,11 +85,4 @@ void Say(BlockWriter& out, Escape escape, std::string_view format, const Piece* 
   RenderMessage(format, pieces, count, sink);
 }
 
-Decimal::Decimal(std::size_t value) {
-  do {
-    digits_[--start_] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-}
-
 }  // namespace corvane

@@ -16,13 +16,13 @@ namespace corvane {
 // A number in decimal, as the piece of a message.
 class Decimal {
  public:
-  explicit Decimal(std::size_t value);
-  operator std::string_view() const { return std::string_view(digits_ + start_, kSize - start_); }
+  explicit Decimal(std::size_t value)
+      : size_(static_cast<std::size_t>(PutDecimal(value, digits_) - digits_)) {}
+  operator std::string_view() const { return std::string_view(digits_, size_); }
 
  private:
-  static constexpr std::size_t kSize = 24;
-  char digits_[kSize];
-  std::size_t start_ = kSize;
+  char digits_[kMostDigits];
+  std::size_t size_;
 };
 
 // Where a message goes, a part at a time: one call through a pointer, so that the pieces are

@@ -7,19 +7,18 @@ void JsonWriter::Finish() {
   out_.Flush();
 }
 
-// Two blanks of indent per level keep the document readable in a diff and in a log.
-void JsonWriter::Indent() {
-  static constexpr std::string_view kLineAndBlanks =
-      "\n                                                                ";
-  std::size_t blanks = static_cast<std::size_t>(2 * depth_);
-  std::size_t first = blanks < kLineAndBlanks.size() ? blanks : kLineAndBlanks.size() - 1;
-  out_.Put(kLineAndBlanks.substr(0, 1 + first));
-  for (blanks -= first; blanks > 0;) {
-    const std::size_t count =
-        blanks < kLineAndBlanks.size() - 1 ? blanks : kLineAndBlanks.size() - 1;
-    out_.Put(kLineAndBlanks.substr(1, count));
+char* JsonWriter::DeepLine(bool comma, std::size_t more) {
+  char* out = out_.Room(2 + more);
+  *out = ',';
+  out += comma;
+  *out++ = '\n';
+  out_.Advance(out);
+  for (std::size_t blanks = 2 * static_cast<std::size_t>(depth_); blanks > 0;) {
+    const std::size_t count = blanks < kBlanks.size() ? blanks : kBlanks.size();
+    out_.Put(kBlanks.substr(0, count));
     blanks -= count;
   }
+  return out_.Room(more);
 }
 
 void JsonWriter::BeforeValue() {
@@ -27,10 +26,7 @@ void JsonWriter::BeforeValue() {
     after_key_ = false;
     return;
   }
-  if (depth_ > 0) {
-    if (!first_) out_.Put(',');
-    Indent();
-  }
+  if (depth_ > 0) out_.Advance(NewLine(!first_, 0));
   first_ = false;
 }
 
@@ -43,15 +39,9 @@ void JsonWriter::Open(char bracket) {
 
 void JsonWriter::Close(char bracket) {
   --depth_;
-  if (!first_) Indent();
+  if (!first_) out_.Advance(NewLine(false, 0));
   out_.Put(bracket);
   first_ = false;
-}
-
-void JsonWriter::Key(std::string_view name) {
-  BeforeValue();
-  out_.PutQuotedKey(name);
-  after_key_ = true;
 }
 
 void JsonWriter::BeginObject(std::string_view name) {
@@ -85,21 +75,6 @@ void JsonWriter::ExactString(std::wstring_view text) {
   BeginString();
   out_.PutJsonExactWide(text);
   EndString();
-}
-
-void JsonWriter::Member(std::string_view name, std::string_view utf8) {
-  Key(name);
-  String(utf8);
-}
-
-void JsonWriter::Member(std::string_view name, std::size_t value) {
-  Key(name);
-  Number(value);
-}
-
-void JsonWriter::ExactMember(std::string_view name, std::string_view bytes) {
-  Key(name);
-  ExactString(bytes);
 }
 
 void JsonWriter::ExactMember(std::string_view name, std::wstring_view text) {

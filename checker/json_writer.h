@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "checker/block_writer.h"
@@ -22,7 +23,10 @@ class JsonWriter {
   void BeginArray() { Open('['); }
   void EndArray() { Close(']'); }
   // `name` is the writer's own, which needs no escape.
-  void Key(std::string_view name);
+  void Key(std::string_view name) {
+    out_.Advance(PutKey(name, 0));
+    after_key_ = true;
+  }
   // A member whose value is a container.
   void BeginObject(std::string_view name);
   void BeginArray(std::string_view name);
@@ -40,11 +44,21 @@ class JsonWriter {
   void EndString() { out_.Put('"'); }
   BlockWriter& out() { return out_; }
 
-  // Shortcuts for a member.
-  void Member(std::string_view name, std::string_view utf8);
-  void ExactMember(std::string_view name, std::string_view bytes);
+  // Shortcuts for a member, each of which writes the fixed text before its value at once.
+  void Member(std::string_view name, std::string_view utf8) {
+    out_.Advance(PutKey(name, 0, /*open_string=*/true));
+    out_.Put(utf8, Escape::kJson);
+    EndString();
+  }
+  void ExactMember(std::string_view name, std::string_view bytes) {
+    out_.Advance(PutKey(name, 0, /*open_string=*/true));
+    out_.PutJsonExact(bytes);
+    EndString();
+  }
   void ExactMember(std::string_view name, std::wstring_view text);
-  void Member(std::string_view name, std::size_t value);
+  void Member(std::string_view name, std::size_t value) {
+    out_.Advance(PutDecimal(value, PutKey(name, kMostDigits)));
+  }
 
   // Ends the document with a LF and writes what is left of it.
   void Finish();
@@ -53,7 +67,35 @@ class JsonWriter {
   void Open(char bracket);
   void Close(char bracket);
   void BeforeValue();
-  void Indent();
+  // Two blanks of indent per level keep the document readable in a diff and in a log; an indent
+  // is copied from this run of them.
+  static constexpr std::string_view kBlanks = "                                ";
+
+  // The comma after the value before where `comma` is set, and a line at the depth's indent;
+  // returns where the line goes on, with room for `more` bytes there.
+  char* NewLine(bool comma, std::size_t more) {
+    const std::size_t blanks = 2 * static_cast<std::size_t>(depth_);
+    if (blanks > kBlanks.size()) return DeepLine(comma, more);
+    char* out = out_.Room(2 + kBlanks.size() + more);
+    *out = ',';
+    out += comma;
+    *out++ = '\n';
+    // All of the run at once, of which what is past the indent is written over next.
+    std::memcpy(out, kBlanks.data(), kBlanks.size());
+    return out + blanks;
+  }
+  char* DeepLine(bool comma, std::size_t more);
+  // A member's name on its line, and the quote that opens its value where `open_string` is set;
+  // returns where the value goes on, with room for `more` bytes there.
+  char* PutKey(std::string_view name, std::size_t more, bool open_string = false) {
+    char* out = NewLine(!first_, name.size() + 5 + more);
+    first_ = false;
+    *out++ = '"';
+    std::memcpy(out, name.data(), name.size());
+    out += name.size();
+    std::memcpy(out, "\": \"", 4);
+    return out + 3 + open_string;
+  }
 
   BlockWriter& out_;
   int depth_ = 0;

@@ -1,6 +1,7 @@
 #include "checker/report.h"
 
 #include <array>
+#include <cstring>
 
 #include "checker/concat.h"
 #include "checker/json_writer.h"
@@ -10,16 +11,38 @@ namespace corvane {
 
 namespace {
 
-// Text of the list, quoted, as the Shell keeps it and through the visible rule: a plain field
-// goes as it is.
+// Text of the list, quoted, as the Shell keeps it and through the visible rule: a plain field goes
+// as it is, with its quotes at once where it is short.
 void Quote(BlockWriter& out, std::string_view field, FieldMarks marks) {
-  out.Put('"');
-  if (IsPrintable(marks)) {
-    out.Put(field);
-  } else {
-    out.PutVisible(field, Escape::kNone, /*up_to_nul=*/true);
+  constexpr std::size_t kShort = 1024;
+  if (IsPrintable(marks) && field.size() <= kShort) {
+    char* at = out.Room(field.size() + 2);
+    *at++ = '"';
+    std::memcpy(at, field.data(), field.size());
+    at += field.size();
+    *at++ = '"';
+    out.Advance(at);
+    return;
   }
   out.Put('"');
+  out.PutVisible(field, Escape::kNone, /*up_to_nul=*/true);
+  out.Put('"');
+}
+
+// Calls `write` with each of `items`. A category's items are spread over the list's text, which
+// lies in the order of the lines, so the text of one a few items on is fetched while this one is
+// written: a large list's writing then does not wait on memory at each item.
+template <typename Write>
+void ForEachItem(const std::vector<RecordedItem>& items, Write&& write) {
+  constexpr std::size_t kAhead = 4;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i + kAhead < items.size()) {
+      const RecordedItem& later = items[i + kAhead];
+      __builtin_prefetch(later.text);
+      __builtin_prefetch(later.text + later.path_size + later.arguments_size);
+    }
+    write(items[i]);
+  }
 }
 
 // "1 error", "2 warnings".
@@ -33,9 +56,11 @@ void CountOf(BlockWriter& out, std::size_t count, std::string_view what) {
 // ---- text ----
 
 void WriteItemText(const RecordedItem& item, BlockWriter& out) {
-  out.Put("  ");
-  out.PutNumber(item.line);
-  out.Put(": ");
+  char* at = out.Room(kMostDigits + 4);
+  std::memcpy(at, "  ", 2);
+  at = PutDecimal(item.line, at + 2);
+  std::memcpy(at, ": ", 2);
+  out.Advance(at + 2);
   if (item.separator) {
     out.Put("separator");
   } else {
@@ -65,11 +90,11 @@ void WriteText(const Report& report, bool colour, BlockWriter& out) {
     out.Put("category ");
     Quote(out, category.name, category.name_marks);
     out.Put('\n');
-    for (const RecordedItem& item : category.items) WriteItemText(item, out);
+    ForEachItem(category.items, [&out](const RecordedItem& item) { WriteItemText(item, out); });
   }
   if (!report.list.tasks.empty()) {
     out.Put("tasks\n");
-    for (const RecordedItem& item : report.list.tasks) WriteItemText(item, out);
+    ForEachItem(report.list.tasks, [&out](const RecordedItem& item) { WriteItemText(item, out); });
   }
   if (report.list.categories.empty() && report.list.tasks.empty()) out.Put("(empty)\n");
   std::array<std::size_t, 3> counts{};
@@ -147,13 +172,13 @@ void WriteJsonFile(const Report& report, JsonWriter& json) {
     json.BeginObject();
     json.ExactMember("name", ShellText(category.name, category.name_marks));
     json.BeginArray("items");
-    for (const RecordedItem& item : category.items) WriteItemJson(json, item);
+    ForEachItem(category.items, [&json](const RecordedItem& item) { WriteItemJson(json, item); });
     json.EndArray();
     json.EndObject();
   }
   json.EndArray();
   json.BeginArray("tasks");
-  for (const RecordedItem& item : report.list.tasks) WriteItemJson(json, item);
+  ForEachItem(report.list.tasks, [&json](const RecordedItem& item) { WriteItemJson(json, item); });
   json.EndArray();
   json.EndObject();
   json.BeginArray("problems");

@@ -1,0 +1,165 @@
+// The writers' fast paths against a byte at a time: escapes found a chunk at a time wherever in a
+// chunk, and across the end of a block, numbers at every count of digits, and indents at any depth.
+#include "checker/block_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <random>
+#include <string>
+
+#include "checker/concat.h"
+#include "checker/json_writer.h"
+#include "tests/support/memory_streams.h"
+
+namespace corvane {
+namespace {
+
+using testing::MemoryOutput;
+
+// A JSON string's content, a byte at a time: for text of the list (`bytes`) every character
+// exactly, for UTF-8 text the controls escaped and the rest as it is.
+std::string JsonByteAtATime(std::string_view text, bool bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '"' || byte == '\\') {
+      out += '\\';
+      out += c;
+    } else if (!bytes && byte == '\n') {
+      out += "\\n";
+    } else if (!bytes && byte == '\r') {
+      out += "\\r";
+    } else if (!bytes && byte == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || (bytes && byte >= 0x7F && byte < 0xA0)) {
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    } else if (bytes && byte >= 0xA0) {
+      out += static_cast<char>(0xC0 | (byte >> 6));
+      out += static_cast<char>(0x80 | (byte & 0x3F));
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// What the writer makes of `text` after `before` plain bytes, which place it anywhere in a block.
+std::string Written(std::string_view text, bool bytes, std::size_t before = 0) {
+  MemoryOutput output;
+  {
+    BlockWriter out(output);
+    out.Put(std::string(before, 'x'));
+    if (bytes) {
+      out.PutJsonExact(text);
+    } else {
+      out.Put(text, Escape::kJson);
+    }
+    out.Flush();
+  }
+  return output.text().substr(before);
+}
+
+constexpr unsigned char kTreated[] = {0x00, 0x09, 0x0A, 0x0D, 0x1F, '"', '\\',
+                                      0x7F, 0x80, 0x9F, 0xA0, 0xC3, 0xFF};
+constexpr unsigned char kPlain[] = {' ', '!', '#', '[', ']', '~', 'a'};
+
+TEST(JsonEscape, OneByteAnywhereInTextOfAnyLength) {
+  for (const bool bytes : {true, false}) {
+    for (std::size_t size = 1; size <= 70; ++size) {
+      for (std::size_t at = 0; at < size; ++at) {
+        for (const unsigned char byte : kTreated) {
+          std::string text(size, 'a');
+          text[at] = static_cast<char>(byte);
+          ASSERT_EQ(Written(text, bytes), JsonByteAtATime(text, bytes))
+              << "byte " << int{byte} << " at " << at << " of " << size
+              << (bytes ? "" : " (UTF-8)");
+        }
+        for (const unsigned char byte : kPlain) {
+          std::string text(size, '"');
+          text[at] = static_cast<char>(byte);
+          ASSERT_EQ(Written(text, bytes), JsonByteAtATime(text, bytes));
+        }
+      }
+    }
+  }
+}
+
+TEST(JsonEscape, EveryByteInRandomTextAndAcrossTheEndOfABlock) {
+  std::mt19937 random(26);
+  std::string every;
+  for (int byte = 0; byte < 256; ++byte) every += static_cast<char>(byte);
+  for (const bool bytes : {true, false}) {
+    EXPECT_EQ(Written(every, bytes), JsonByteAtATime(every, bytes));
+    for (int round = 0; round < 2000; ++round) {
+      std::string text(random() % 100, '\0');
+      for (char& c : text) {
+        c = random() % 3 == 0 ? static_cast<char>(random())
+                              : static_cast<char>('a' + random() % 26);
+      }
+      // The block is 64 KiB: start the text anywhere in the last 130 bytes of it.
+      const std::size_t before = round % 2 == 0 ? 0 : 64 * 1024 - random() % 130;
+      ASSERT_EQ(Written(text, bytes, before), JsonByteAtATime(text, bytes))
+          << "round " << round << (bytes ? "" : " (UTF-8)");
+    }
+  }
+}
+
+TEST(Decimal, EveryCountOfDigits) {
+  std::vector<std::size_t> values = {0, 1, std::numeric_limits<std::size_t>::max()};
+  for (std::size_t power = 10;; power *= 10) {
+    values.insert(values.end(), {power - 1, power, power + 1, 2 * power - 1});
+    if (power > std::numeric_limits<std::size_t>::max() / 10) break;
+  }
+  for (const std::size_t value : values) {
+    EXPECT_EQ(std::string_view(Decimal(value)), std::to_string(value));
+    MemoryOutput output;
+    BlockWriter out(output);
+    out.PutNumber(value);
+    out.Flush();
+    EXPECT_EQ(output.text(), std::to_string(value));
+  }
+}
+
+// Deeper than the run of blanks that an indent is copied from.
+TEST(JsonWriterIndent, TwoBlanksALevelAtAnyDepth) {
+  constexpr std::size_t kDepth = 40;
+  MemoryOutput output;
+  BlockWriter out(output);
+  JsonWriter json(out);
+  json.BeginObject();
+  for (std::size_t depth = 1; depth <= kDepth; ++depth) {
+    json.Member("n", depth);
+    json.BeginArray("a");
+    json.BeginObject();
+  }
+  json.ExactMember("s", "\\");
+  for (std::size_t depth = kDepth; depth >= 1; --depth) {
+    json.EndObject();
+    json.Bool(true);
+    json.EndArray();
+  }
+  json.EndObject();
+  json.Finish();
+  // Each line is indented by two blanks a bracket open before it, one fewer where it closes one.
+  const std::string& text = output.text();
+  std::size_t open = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    const std::string_view line(text.data() + start, end - start);
+    const std::size_t blanks = line.find_first_not_of(' ');
+    const bool closes = line[blanks] == '}' || line[blanks] == ']';
+    ASSERT_EQ(blanks, 2 * (open - closes)) << "line: " << line;
+    for (const char c : line) open += (c == '{' || c == '[') - (c == '}' || c == ']');
+    start = end + 1;
+  }
+  EXPECT_EQ(open, 0u);
+  EXPECT_NE(text.find("\n" + std::string(4 * kDepth + 2, ' ') + "\"s\": \"\\\\\"\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace corvane
