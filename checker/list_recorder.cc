@@ -120,20 +120,16 @@ bool IsSlash(char c) { return c == '\\' || c == '/'; }
 }  // namespace
 
 PathKind PathKindOf(std::string_view path) {
+  // A drive and its root, as nearly every path begins, with no quote among them.
+  if (path.size() >= 3 && IsLetter(path[0]) && path[1] == ':' && IsSlash(path[2])) {
+    return PathKind::kAbsolute;
+  }
   // Three characters at most tell, quotes aside.
   char unquoted[3];
   std::size_t kept = 0;
-  if (path.size() >= 3 && path[0] != '"' && path[1] != '"' && path[2] != '"') {
-    // No quote among them, as in nearly every path.
-    unquoted[0] = path[0];
-    unquoted[1] = path[1];
-    unquoted[2] = path[2];
-    kept = 3;
-  } else {
-    for (const char c : path) {
-      if (kept == std::size(unquoted)) break;
-      if (c != '"') unquoted[kept++] = c;
-    }
+  for (const char c : path) {
+    if (kept == std::size(unquoted)) break;
+    if (c != '"') unquoted[kept++] = c;
   }
   if (kept > 0 && unquoted[0] == '%') {
     const std::size_t percent = path.find('%');

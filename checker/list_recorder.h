@@ -35,7 +35,10 @@ enum FieldMark : std::uint8_t {
 using FieldMarks = std::uint8_t;
 
 // The blanks that a field keeps at its ends, since fields are not trimmed.
-inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool IsBlank(char c) {
+  // Most characters are above the space, which one comparison tells.
+  return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t');
+}
 
 // A field that every form shows as it is: printable ASCII only.
 inline bool IsPrintable(FieldMarks marks) {
