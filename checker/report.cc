@@ -13,9 +13,15 @@ namespace {
 
 // Text of the list, quoted, as the Shell keeps it and through the visible rule: a plain field goes
 // as it is, with its quotes at once where it is short.
+constexpr std::size_t kShort = 1024;
+
+// A field that goes as it is between its quotes, written at once.
+bool GoesAsItIs(std::string_view field, FieldMarks marks) {
+  return IsPrintable(marks) && field.size() <= kShort;
+}
+
 void Quote(BlockWriter& out, std::string_view field, FieldMarks marks) {
-  constexpr std::size_t kShort = 1024;
-  if (IsPrintable(marks) && field.size() <= kShort) {
+  if (GoesAsItIs(field, marks)) {
     char* at = out.Room(field.size() + 2);
     *at++ = '"';
     std::memcpy(at, field.data(), field.size());
@@ -55,7 +61,8 @@ void CountOf(BlockWriter& out, std::size_t count, std::string_view what) {
 
 // ---- text ----
 
-void WriteItemText(const RecordedItem& item, BlockWriter& out) {
+// Up to what follows its fields: the entry's line, what it is and its fields, quoted.
+void WriteEntryText(const RecordedItem& item, BlockWriter& out) {
   char* at = out.Room(kMostDigits + 4);
   std::memcpy(at, "  ", 2);
   at = PutDecimal(item.line, at + 2);
@@ -70,6 +77,28 @@ void WriteItemText(const RecordedItem& item, BlockWriter& out) {
     Quote(out, item.path(), item.path_marks);
     out.Put(" with ");
     Quote(out, item.arguments(), item.arguments_marks);
+  }
+}
+
+char* Append(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+void WriteItemText(const RecordedItem& item, BlockWriter& out) {
+  if (!item.separator && GoesAsItIs(item.title(), item.title_marks) &&
+      GoesAsItIs(item.path(), item.path_marks) &&
+      GoesAsItIs(item.arguments(), item.arguments_marks)) {
+    // A link of plain fields, as nearly all are, written at once up to what follows its fields.
+    char* at = out.Room(kMostDigits + 3 * kShort + 32);
+    at = PutDecimal(item.line, Append(at, "  "));
+    at = Append(Append(at, ": link \""), item.title());
+    at = Append(Append(at, "\" runs \""), item.path());
+    at = Append(Append(at, "\" with \""), item.arguments());
+    *at++ = '"';
+    out.Advance(at);
+  } else {
+    WriteEntryText(item, out);
   }
   if (item.shown != Shown::kYes) {
     out.Put(" (");
