@@ -150,7 +150,15 @@ void PutJson(BlockWriter& writer, std::string_view text, bool bytes) {
     for (unsigned marks = JsonMarks(held, bytes_mask) & (~0u << next); marks != 0;
          marks &= marks - 1) {
       const auto at = static_cast<std::size_t>(std::countr_zero(marks));
-      out = PutJsonEscape(held[at], bytes, out + (at - next));
+      out += at - next;
+      if (held[at] == '\\' || held[at] == '"') {
+        // The escapes a path and its arguments are full of, without the call.
+        out[0] = '\\';
+        out[1] = static_cast<char>(held[at]);
+        out += 2;
+      } else {
+        out = PutJsonEscape(held[at], bytes, out);
+      }
       next = at + 1;
       std::memcpy(out, held + next, kChunkSize);
     }
