@@ -1,5 +1,5 @@
 // The C++ runtime's ends for the shipped checker, which is built without exceptions (in place of
-// platform/lean_runtime-win32.cc, whose bad_* functions throw): with nothing thrown, neither the
+// platform/lean_runtime.cc, whose bad_* functions throw): with nothing thrown, neither the
 // unwinder nor the exception classes are linked, a third of the exe. Memory running out, wherever
 // it happens, ends the checker as a list that cannot be read does: one line on standard error and
 // status 2. Every other error end aborts, as an uncaught exception would. All fifteen __throw_*

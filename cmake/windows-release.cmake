@@ -122,13 +122,13 @@ function(corvane_resource_dependencies target)
 endfunction()
 
 # corvane_shipped(TARGET [RUNTIME FILE]): what a program of the release gets beyond
-# corvane_harden: the C++ runtime's error ends of our own (platform/lean_runtime-win32.cc, or the
+# corvane_harden: the C++ runtime's error ends of our own (platform/lean_runtime.cc, or the
 # program's own FILE), which leave the demangler and the string-based exception classes out of the
 # link.
 function(corvane_shipped target)
   cmake_parse_arguments(PARSE_ARGV 1 shipped "" "RUNTIME" "")
   if(NOT shipped_RUNTIME)
-    set(shipped_RUNTIME ${PROJECT_SOURCE_DIR}/platform/lean_runtime-win32.cc)
+    set(shipped_RUNTIME ${PROJECT_SOURCE_DIR}/platform/lean_runtime.cc)
   endif()
   if(MINGW)
     target_sources(${target} PRIVATE ${shipped_RUNTIME})

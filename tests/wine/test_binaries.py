@@ -301,8 +301,8 @@ def test_the_runtime_error_ends_are_ours(windows_build, name):
     for symbol in ("__gnu_cxx::__verbose_terminate_handler()", "std::__throw_bad_alloc()"):
         if symbol.startswith("__gnu_cxx") and name == "corvane-check.exe" and symbol not in text:
             continue
-        assert re.search(r"lean_runtime-win32\.cc\.obj.*\n.*%s" % re.escape(symbol), text), \
-            "%s is not the one of lean_runtime-win32.cc" % symbol
+        assert re.search(r"lean_runtime(-win32)?\.cc\.obj.*\n.*%s" % re.escape(symbol), text), \
+            "%s is not the one of a lean_runtime file of ours" % symbol
     linked = [o for o in RUNTIME_ERROR_ENDS if re.search(r"(?<![\w-])%s\b" % re.escape(o), text)]
     assert linked == [], "libstdc++'s objects in the link"
 

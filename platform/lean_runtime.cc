@@ -1,4 +1,5 @@
-// The C++ runtime's error ends, in place of libstdc++'s, for every program that ships. Its own
+// The C++ runtime's error ends, in place of libstdc++'s, for every program that ships, and for the
+// native static tool, which is built to run as the shipped one does. The runtime's own
 // verbose terminate handler links the demangler and, through it, mingw-w64's printf; its
 // __throw_* functions live in one object that brings the string-based exception classes and
 // std::random_device. Together they were most of each program's bytes.
