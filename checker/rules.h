@@ -19,7 +19,7 @@ struct Rule {
 };
 
 namespace rule {
-#define RULE(name, id, severity, summary, fix, basis) inline constexpr std::string_view name = id;
+#define RULE(name, id, severity, summary, fix, basis) constexpr std::string_view name = id;
 #include "checker/rules.def"
 #undef RULE
 }  // namespace rule
