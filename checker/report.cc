@@ -20,14 +20,22 @@ bool GoesAsItIs(std::string_view field, FieldMarks marks) {
   return IsPrintable(marks) && field.size() <= kShort;
 }
 
+char* Append(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+// A field that goes as it is, between its quotes.
+char* AppendQuoted(char* at, std::string_view field) {
+  *at++ = '"';
+  at = Append(at, field);
+  *at++ = '"';
+  return at;
+}
+
 void Quote(BlockWriter& out, std::string_view field, FieldMarks marks) {
   if (GoesAsItIs(field, marks)) {
-    char* at = out.Room(field.size() + 2);
-    *at++ = '"';
-    std::memcpy(at, field.data(), field.size());
-    at += field.size();
-    *at++ = '"';
-    out.Advance(at);
+    out.Advance(AppendQuoted(out.Room(field.size() + 2), field));
     return;
   }
   out.Put('"');
@@ -61,28 +69,30 @@ void CountOf(BlockWriter& out, std::size_t count, std::string_view what) {
 
 // ---- text ----
 
+// What the text form says of a link, around its quoted fields.
+constexpr std::string_view kLinkWord = "link ";
+constexpr std::string_view kRunsWord = " runs ";
+constexpr std::string_view kWithWord = " with ";
+
+// An entry's line begins with its indent and its line number; the room it takes.
+constexpr std::size_t kLineStartRoom = kMostDigits + 4;
+char* AppendLineStart(char* at, LineNumber line) {
+  return Append(PutDecimal(line, Append(at, "  ")), ": ");
+}
+
 // Up to what follows its fields: the entry's line, what it is and its fields, quoted.
 void WriteEntryText(const RecordedItem& item, BlockWriter& out) {
-  char* at = out.Room(kMostDigits + 4);
-  std::memcpy(at, "  ", 2);
-  at = PutDecimal(item.line, at + 2);
-  std::memcpy(at, ": ", 2);
-  out.Advance(at + 2);
+  out.Advance(AppendLineStart(out.Room(kLineStartRoom), item.line));
   if (item.separator) {
     out.Put("separator");
   } else {
-    out.Put("link ");
+    out.Put(kLinkWord);
     Quote(out, item.title(), item.title_marks);
-    out.Put(" runs ");
+    out.Put(kRunsWord);
     Quote(out, item.path(), item.path_marks);
-    out.Put(" with ");
+    out.Put(kWithWord);
     Quote(out, item.arguments(), item.arguments_marks);
   }
-}
-
-char* Append(char* at, std::string_view text) {
-  std::memcpy(at, text.data(), text.size());
-  return at + text.size();
 }
 
 void WriteItemText(const RecordedItem& item, BlockWriter& out) {
@@ -90,12 +100,10 @@ void WriteItemText(const RecordedItem& item, BlockWriter& out) {
       GoesAsItIs(item.path(), item.path_marks) &&
       GoesAsItIs(item.arguments(), item.arguments_marks)) {
     // A link of plain fields, as nearly all are, written at once up to what follows its fields.
-    char* at = out.Room(kMostDigits + 3 * kShort + 32);
-    at = PutDecimal(item.line, Append(at, "  "));
-    at = Append(Append(at, ": link \""), item.title());
-    at = Append(Append(at, "\" runs \""), item.path());
-    at = Append(Append(at, "\" with \""), item.arguments());
-    *at++ = '"';
+    char* at = AppendLineStart(out.Room(kLineStartRoom + 3 * (kShort + 8)), item.line);
+    at = AppendQuoted(Append(at, kLinkWord), item.title());
+    at = AppendQuoted(Append(at, kRunsWord), item.path());
+    at = AppendQuoted(Append(at, kWithWord), item.arguments());
     out.Advance(at);
   } else {
     WriteEntryText(item, out);
