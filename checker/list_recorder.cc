@@ -30,6 +30,7 @@ constexpr std::array<FieldMarks, 256> kByteMarks = [] {
   return marks;
 }();
 
+// What the bytes of a text hold, each looked up.
 FieldMarks ExactMarks(const char* text, std::size_t size) {
   FieldMarks marks = 0;
   for (std::size_t at = 0; at < size; ++at)

@@ -11,11 +11,10 @@ namespace corvane {
 
 namespace {
 
-// Text of the list, quoted, as the Shell keeps it and through the visible rule: a plain field goes
-// as it is, with its quotes at once where it is short.
 constexpr std::size_t kShort = 1024;
 
-// A field that goes as it is between its quotes, written at once.
+// Whether a field goes as it is between its quotes, in one piece of the block: printable, and
+// short enough for one.
 bool GoesAsItIs(std::string_view field, FieldMarks marks) {
   return IsPrintable(marks) && field.size() <= kShort;
 }
@@ -33,6 +32,8 @@ char* AppendQuoted(char* at, std::string_view field) {
   return at;
 }
 
+// Text of the list, quoted, as the Shell keeps it and through the visible rule: a plain field goes
+// as it is.
 void Quote(BlockWriter& out, std::string_view field, FieldMarks marks) {
   if (GoesAsItIs(field, marks)) {
     out.Advance(AppendQuoted(out.Room(field.size() + 2), field));
