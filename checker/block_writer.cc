@@ -115,19 +115,14 @@ char* PutJsonEscape(unsigned char byte, bool bytes, char* out) {
 // marks are escaped, one after the other; after each escape what follows it in the chunk is
 // written again, so that a run between two escapes is copied once.
 void PutJson(BlockWriter& writer, std::string_view text, bool bytes) {
+  // Text too short for a chunk goes at the end of one of plain bytes, which the last chunk below
+  // reads whole and writes from the text's first byte on.
+  char padded[kChunkSize];
   if (text.size() < kChunkSize) {
-    // Too short for a chunk: a byte at a time.
-    char* out = writer.Room(6 * kChunkSize);
-    for (const char c : text) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (byte >= 0x20 && byte != '"' && byte != '\\' && (byte < 0x7F || !bytes)) {
-        *out++ = c;
-      } else {
-        out = PutJsonEscape(byte, bytes, out);
-      }
-    }
-    writer.Advance(out);
-    return;
+    std::memset(padded, 'a', sizeof padded);
+    char* start = padded + sizeof padded - text.size();
+    if (!text.empty()) std::memcpy(start, text.data(), text.size());
+    text = std::string_view(start, text.size());
   }
   const Chunk bytes_mask = Chunk{} - static_cast<Word>(bytes);
   const char* from = text.data();
