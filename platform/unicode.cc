@@ -1,5 +1,7 @@
 #include "platform/unicode.h"
 
+#include <type_traits>
+
 namespace corvane {
 
 namespace {
@@ -19,6 +21,17 @@ void AppendUtf16(char32_t code_point, std::wstring& out) {
 void AppendUtf8(char32_t c, std::string& out) {
   char bytes[4];
   out.append(bytes, static_cast<std::size_t>(PutUtf8(c, bytes) - bytes));
+}
+
+// Most text that crosses here (names of files, arguments, a list's fields) is ASCII, a byte to a
+// unit either way: its leading run goes across in one loop, without a test of room per unit.
+template <typename Out, typename In>
+std::size_t CopyAsciiRun(std::basic_string_view<In> text, std::basic_string<Out>& out) {
+  std::size_t run = 0;
+  while (run < text.size() && static_cast<std::make_unsigned_t<In>>(text[run]) < 0x80) ++run;
+  out.resize(run);
+  for (std::size_t i = 0; i < run; ++i) out[i] = static_cast<Out>(text[i]);
+  return run;
 }
 
 }  // namespace
@@ -82,7 +95,7 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
 std::wstring WideFromUtf8(std::string_view text) {
   std::wstring out;
   out.reserve(text.size());
-  std::size_t i = 0;
+  std::size_t i = CopyAsciiRun(text, out);
   while (i < text.size()) AppendUtf16(DecodeUtf8(text, i), out);
   return out;
 }
@@ -90,7 +103,7 @@ std::wstring WideFromUtf8(std::string_view text) {
 std::string Utf8FromWide(std::wstring_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = CopyAsciiRun(text, out); i < text.size(); ++i) {
     const auto unit = static_cast<char32_t>(static_cast<char16_t>(text[i]));
     if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < text.size()) {
       const auto low = static_cast<char32_t>(static_cast<char16_t>(text[i + 1]));

@@ -26,6 +26,17 @@ TEST(Unicode, EncodesBackToUtf8) {
   EXPECT_EQ(Utf8FromWide(std::wstring({0xD83D})), "\xef\xbf\xbd");
 }
 
+TEST(Unicode, GoesOnAfterTheLeadingAsciiRun) {
+  EXPECT_EQ(WideFromUtf8(""), L"");
+  EXPECT_EQ(WideFromUtf8("ab\x7f\xc2\x80"
+                         "cd"),
+            std::wstring({L'a', L'b', 0x7F, 0x80, L'c', L'd'}));
+  EXPECT_EQ(Utf8FromWide(L""), "");
+  EXPECT_EQ(Utf8FromWide(std::wstring({L'a', 0x7F, 0x80, L'b'})),
+            "a\x7f\xc2\x80"
+            "b");
+}
+
 TEST(Unicode, HoldsBackACharacterThatIsNotWholeYet) {
   struct Case {
     std::string_view text;
