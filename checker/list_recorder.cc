@@ -161,8 +161,8 @@ RecordedItem& ListRecorder::NewItem(std::string_view name) {
   return categories[found].items.emplace_back();
 }
 
-void ListRecorder::FileLink(LineNumber line, std::string_view category, const std::string& path,
-                            const std::string& arguments, const std::string& title,
+void ListRecorder::FileLink(LineNumber line, std::string_view category, std::string_view path,
+                            std::string_view arguments, std::string_view title,
                             const FieldColumns& columns) {
   RecordedItem& item = NewItem(category);
   item.line = line;

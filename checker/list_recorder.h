@@ -144,8 +144,8 @@ class ListRecorder final : public ByteEntrySink {
   ListRecorder(const ListRecorder&) = delete;
   ListRecorder& operator=(const ListRecorder&) = delete;
 
-  void FileLink(LineNumber line, std::string_view category, const std::string& path,
-                const std::string& arguments, const std::string& title,
+  void FileLink(LineNumber line, std::string_view category, std::string_view path,
+                std::string_view arguments, std::string_view title,
                 const FieldColumns& columns) override;
   void FileSeparator(LineNumber line, std::string_view category) override;
   void Malformed(LineNumber line, MalformedLine kind, std::string_view text) override;

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "interpreter/command_loop.h"
@@ -45,7 +46,8 @@ inline void WriteEcho(TextOutput& output, std::wstring_view line) {
 
 inline void WriteEcho(TextOutput& output, std::string_view line) { output.Write(line); }
 
-// What an item line hands on, kept from line to line so that their buffers are reused.
+// What an item line hands on, kept from line to line so that their buffers are reused (the whole
+// fields for a sink that takes them so).
 template <typename Char>
 struct ItemText {
   std::vector<std::basic_string_view<Char>> fields;
@@ -71,15 +73,20 @@ void CarryOutItem(BasicEntrySink<Char>& sink, LineNumber number,
     Malformed(sink, number, MalformedLine::kItemFieldCount, line, output);
     return;
   }
-  item.path.assign(item.fields[1]);
-  item.arguments.assign(item.fields[2]);
-  item.title.assign(item.fields[3]);
   const auto column = [&line](std::basic_string_view<Char> field) {
     return static_cast<std::size_t>(field.data() - line.data()) + 1;
   };
-  sink.FileLink(number, item.fields[0], item.path, item.arguments, item.title,
-                {column(item.fields[0]), column(item.fields[1]), column(item.fields[2]),
-                 column(item.fields[3])});
+  const FieldColumns columns = {column(item.fields[0]), column(item.fields[1]),
+                                column(item.fields[2]), column(item.fields[3])};
+  if constexpr (std::is_same_v<typename BasicEntrySink<Char>::LinkField,
+                               std::basic_string_view<Char>>) {
+    sink.FileLink(number, item.fields[0], item.fields[1], item.fields[2], item.fields[3], columns);
+  } else {
+    item.path.assign(item.fields[1]);
+    item.arguments.assign(item.fields[2]);
+    item.title.assign(item.fields[3]);
+    sink.FileLink(number, item.fields[0], item.path, item.arguments, item.title, columns);
+  }
 }
 
 template <typename Char>

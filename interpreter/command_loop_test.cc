@@ -238,9 +238,9 @@ template <typename Char>
 class BasicRecordingSink final : public BasicEntrySink<Char> {
  public:
   using View = std::basic_string_view<Char>;
-  void FileLink(LineNumber line, View category, const std::basic_string<Char>& path,
-                const std::basic_string<Char>& arguments, const std::basic_string<Char>& title,
-                const FieldColumns& columns) override {
+  using LinkField = typename BasicEntrySink<Char>::LinkField;
+  void FileLink(LineNumber line, View category, LinkField path, LinkField arguments,
+                LinkField title, const FieldColumns& columns) override {
     calls.push_back(std::to_wstring(line) + L" link " + Wide(category) + L"|" + Wide(path) + L"|" +
                     Wide(arguments) + L"|" + Wide(title) + L" at " +
                     std::to_wstring(columns.category) + L"," + std::to_wstring(columns.path) +

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace corvane {
 
@@ -37,11 +38,14 @@ class BasicEntrySink {
  public:
   using Text = std::basic_string<Char>;
   using View = std::basic_string_view<Char>;
+  // A link's path, arguments and title. The Shell takes zero-terminated strings, so the tool's come
+  // whole; the checker copies bytes into a store of its own, so its are views into the line.
+  using LinkField = std::conditional_t<std::is_same_v<Char, wchar_t>, const Text&, View>;
 
-  // A link from an item line. The Shell takes zero-terminated strings, so path, arguments and
-  // title come whole; the category is only looked up, so it stays a view into the line.
-  virtual void FileLink(LineNumber line, View category, const Text& path, const Text& arguments,
-                        const Text& title, const FieldColumns& columns) = 0;
+  // A link from an item line. The category is only looked up, so it stays a view into the line;
+  // every view lasts for the call only.
+  virtual void FileLink(LineNumber line, View category, LinkField path, LinkField arguments,
+                        LinkField title, const FieldColumns& columns) = 0;
   // A separator from a separator line; the category is the rest of the line, taken whole.
   virtual void FileSeparator(LineNumber line, View category) = 0;
   // Called after the answer to a malformed line has been written, with the whole line (a view that
