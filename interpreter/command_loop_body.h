@@ -22,7 +22,7 @@ namespace {
 // The prefixes are ASCII, matched unit by unit in either kind of line. Inlined, as the small
 // helpers of the tool's loop always were: each function out of line costs the exe its unwind entry.
 template <typename Char>
-[[gnu::always_inline]] inline bool StartsWith(const std::basic_string<Char>& line,
+[[gnu::always_inline]] inline bool StartsWith(std::basic_string_view<Char> line,
                                               std::string_view prefix) {
   if (line.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
@@ -58,18 +58,17 @@ struct ItemText {
 
 template <typename Char>
 [[gnu::always_inline]] inline void Malformed(BasicEntrySink<Char>& sink, LineNumber number,
-                                             MalformedLine kind,
-                                             const std::basic_string<Char>& line,
+                                             MalformedLine kind, std::basic_string_view<Char> line,
                                              TextOutput& output) {
   AnswerMalformed<Char>(kind, line, output);
   sink.Malformed(number, kind, line);
 }
 
 template <typename Char>
-void CarryOutItem(BasicEntrySink<Char>& sink, LineNumber number,
-                  const std::basic_string<Char>& line, ItemText<Char>& item, TextOutput& output) {
+void CarryOutItem(BasicEntrySink<Char>& sink, LineNumber number, std::basic_string_view<Char> line,
+                  ItemText<Char>& item, TextOutput& output) {
   item.fields.clear();
-  if (SplitFields(std::basic_string_view<Char>(line).substr(ItemPrefix.size()), item.fields) != 4) {
+  if (SplitFields(line.substr(ItemPrefix.size()), item.fields) != 4) {
     Malformed(sink, number, MalformedLine::kItemFieldCount, line, output);
     return;
   }
@@ -91,12 +90,12 @@ void CarryOutItem(BasicEntrySink<Char>& sink, LineNumber number,
 
 template <typename Char>
 void CarryOutSeparator(BasicEntrySink<Char>& sink, LineNumber number,
-                       const std::basic_string<Char>& line, TextOutput& output) {
+                       std::basic_string_view<Char> line, TextOutput& output) {
   if (line.size() == SeparatorPrefix.size()) {
     Malformed(sink, number, MalformedLine::kSeparatorWithoutName, line, output);
     return;
   }
-  sink.FileSeparator(number, std::basic_string_view<Char>(line).substr(SeparatorPrefix.size()));
+  sink.FileSeparator(number, line.substr(SeparatorPrefix.size()));
 }
 
 }  // namespace
@@ -123,9 +122,11 @@ void AnswerMalformed(MalformedLine kind, std::basic_string_view<Char> line, Text
 template <typename Char>
 CommandLoopEnd ReadCommandLines(BasicEntrySink<Char>& sink, LineReader& reader,
                                 TextOutput& output) {
-  std::basic_string<Char> line;
+  // Where a line that is not handed out in place is kept.
+  std::basic_string<Char> storage;
+  std::basic_string_view<Char> line;
   ItemText<Char> item;
-  while (reader.ReadLine(line)) {
+  while (reader.ReadLine(storage, line)) {
     const LineNumber number = reader.line_number();
     if (StartsWith(line, ItemPrefix)) {
       CarryOutItem(sink, number, line, item, output);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 
@@ -21,6 +22,14 @@ class LineReader {
   // held means the input cannot be, and reading it any further is of no use.
   bool ReadLine(std::wstring& line) { return ReadInto(line); }
   bool ReadLine(std::string& line) { return ReadInto(line); }
+  // The same, with the line as a view that lasts until the next call: a line of bytes that lies
+  // whole in the reader's block is not copied; any other line is read into `storage`.
+  bool ReadLine(std::wstring& storage, std::wstring_view& line) {
+    if (!ReadInto(storage)) return false;
+    line = storage;
+    return true;
+  }
+  bool ReadLine(std::string& storage, std::string_view& line);
 
   // Whether reading ended in a read error rather than at the end of the input.
   bool failed() const { return failed_; }

@@ -23,6 +23,26 @@ std::vector<std::wstring> ReadLines(ByteInput& input) {
   return lines;
 }
 
+std::wstring Widened(std::string_view bytes) {
+  std::wstring wide;
+  for (const char byte : bytes) wide.push_back(static_cast<unsigned char>(byte));
+  return wide;
+}
+
+// The lines as the checker reads them, bytes handed out in place where they can be, widened here
+// to compare them with the tool's.
+std::vector<std::wstring> ReadByteLines(ByteInput& input) {
+  LineReader reader(input);
+  std::vector<std::wstring> lines;
+  std::string storage;
+  std::string_view line;
+  while (reader.ReadLine(storage, line)) {
+    lines.push_back(Widened(line));
+    EXPECT_EQ(reader.line_number(), lines.size());
+  }
+  return lines;
+}
+
 struct LineCase {
   const char* name;
   std::string bytes;
@@ -41,6 +61,9 @@ TEST_P(LineReaderTest, SplitsTextModeInputIntoLines) {
     MemoryInput raw(GetParam().bytes, block);
     testing::UntranslatedInput input(raw, TextModeRules::kLineEndsAndCtrlZ);
     EXPECT_EQ(ReadLines(input), GetParam().lines) << GetParam().name << ", block " << block;
+    MemoryInput raw_bytes(GetParam().bytes, block);
+    testing::UntranslatedInput bytes(raw_bytes, TextModeRules::kLineEndsAndCtrlZ);
+    EXPECT_EQ(ReadByteLines(bytes), GetParam().lines) << GetParam().name << ", block " << block;
   }
 }
 
@@ -96,6 +119,18 @@ TEST_P(LineReaderArrivalTest, HandsOutEachLineAsItArrives) {
   EXPECT_EQ(raw.reads(), GetParam().reads);
 }
 
+TEST_P(LineReaderArrivalTest, HandsOutEachLineOfBytesAsItArrives) {
+  std::vector<std::wstring> lines;
+  testing::ChunkedInput raw(GetParam().chunks, [&] { return lines.size(); });
+  testing::UntranslatedInput input(raw, TextModeRules::kLineEndsAndCtrlZ);
+  LineReader reader(input);
+  std::string storage;
+  std::string_view line;
+  while (reader.ReadLine(storage, line)) lines.push_back(Widened(line));
+  EXPECT_EQ(lines, GetParam().lines);
+  EXPECT_EQ(raw.reads(), GetParam().reads);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineReaderArrivalTest,
     ::testing::Values(
@@ -114,8 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LineReader, ReadsLinesLongerThanABlock) {
   const std::string long_line(200000, 'x');
   MemoryInput input(long_line + "\nshort\n" + long_line);
-  EXPECT_EQ(ReadLines(input), (std::vector<std::wstring>{std::wstring(200000, L'x'), L"short",
-                                                         std::wstring(200000, L'x')}));
+  const std::vector<std::wstring> lines = {std::wstring(200000, L'x'), L"short",
+                                           std::wstring(200000, L'x')};
+  EXPECT_EQ(ReadLines(input), lines);
+  MemoryInput bytes(long_line + "\nshort\n" + long_line);
+  EXPECT_EQ(ReadByteLines(bytes), lines);
 }
 
 TEST(LineReader, EndsAtAReadErrorAndDropsThePartialLine) {
