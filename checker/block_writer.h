@@ -29,6 +29,15 @@ inline constexpr std::size_t kMostDigits = std::numeric_limits<std::size_t>::dig
 // Writes `value` in decimal at `out` and returns the end of what it wrote.
 char* PutDecimal(std::size_t value, char* out);
 
+// The room that PutJsonPrintable may write past what it leaves.
+inline constexpr std::size_t kJsonPrintableSlack = 16;
+
+// Printable ASCII text as a JSON string's content, the quote and the backslash escaped, written
+// at `out`, which has room for twice its size and kJsonPrintableSlack more; returns the end of what
+// it wrote. The `readable_before` bytes in front of the text may be read, which spares a short
+// text a copy.
+char* PutJsonPrintable(std::string_view text, std::size_t readable_before, char* out);
+
 class BlockWriter {
  public:
   explicit BlockWriter(TextOutput& output);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "checker/concat.h"
 #include "checker/json_writer.h"
@@ -108,6 +109,46 @@ TEST(JsonEscape, EveryByteInRandomTextAndAcrossTheEndOfABlock) {
   }
 }
 
+// Printable text as PutJsonPrintable writes it, after `before` plain bytes that it may read, into
+// room of exactly the size it asks for: both buffers are of their own allocation, so that a read
+// or a write beyond them is the sanitizer build's to see.
+std::string WrittenPrintable(std::string_view text, std::size_t before) {
+  std::vector<char> source(before, 'x');
+  source.insert(source.end(), text.begin(), text.end());
+  std::vector<char> room(2 * text.size() + kJsonPrintableSlack);
+  char* const end =
+      PutJsonPrintable(std::string_view(source.data() + before, text.size()), before, room.data());
+  return std::string(room.data(), end);
+}
+
+TEST(JsonEscape, PrintableTextWithWhatIsBeforeIt) {
+  for (const std::size_t before : {0, 1, 8, 15, 16, 40}) {
+    for (std::size_t size = 0; size <= 70; ++size) {
+      for (std::size_t at = 0; at < size; ++at) {
+        for (const char byte : {'"', '\\', ' ', '~'}) {
+          for (const char around : {'a', '\\'}) {
+            std::string text(size, around);
+            text[at] = byte;
+            ASSERT_EQ(WrittenPrintable(text, before), JsonByteAtATime(text, /*bytes=*/true))
+                << "'" << byte << "' at " << at << " of " << size << " in '" << around << "' after "
+                << before;
+          }
+        }
+      }
+    }
+  }
+  std::mt19937 random(27);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(random() % 100, '\0');
+    for (char& c : text) {
+      c = random() % 3 == 0 ? "\"\\"[random() % 2] : static_cast<char>(' ' + random() % 95);
+    }
+    const std::size_t before = random() % 20;
+    ASSERT_EQ(WrittenPrintable(text, before), JsonByteAtATime(text, /*bytes=*/true))
+        << "round " << round;
+  }
+}
+
 TEST(Decimal, EveryCountOfDigits) {
   std::vector<std::size_t> values = {0, 1, std::numeric_limits<std::size_t>::max()};
   for (std::size_t power = 10;; power *= 10) {
@@ -159,6 +200,37 @@ TEST(JsonWriterIndent, TwoBlanksALevelAtAnyDepth) {
   EXPECT_EQ(open, 0u);
   EXPECT_NE(text.find("\n" + std::string(4 * kDepth + 2, ' ') + "\"s\": \"\\\\\"\n"),
             std::string::npos);
+}
+
+// An object written at once in the room taken for it, as the member calls write it, as the first
+// element of an array and after another, at every depth where it fits.
+TEST(JsonWriterAtOnce, TheSameAsMemberByMember) {
+  const auto write = [](std::size_t depth, bool at_once) {
+    MemoryOutput output;
+    BlockWriter out(output);
+    JsonWriter json(out);
+    for (std::size_t level = 0; level < depth; ++level) json.BeginArray();
+    for (int element = 0; element < 2; ++element) {
+      if (!at_once || !json.FitsAtOnce()) {
+        json.BeginObject();
+        json.ExactMember("path", "C:\\a \"b\"");
+        json.Member("line", std::size_t{12});
+        json.EndObject();
+        continue;
+      }
+      char* at = json.BeginObjectAt(out.Room(4 * JsonWriter::kLineRoom + 64));
+      at = PutJsonPrintable("C:\\a \"b\"", 0, json.KeyAt(at, "path", /*open_string=*/true));
+      *at++ = '"';
+      at = PutDecimal(12, json.KeyAt(at, "line"));
+      out.Advance(json.EndObjectAt(at));
+    }
+    for (std::size_t level = 0; level < depth; ++level) json.EndArray();
+    json.Finish();
+    return output.text();
+  };
+  for (std::size_t depth = 1; depth <= 20; ++depth) {
+    EXPECT_EQ(write(depth, true), write(depth, false)) << "depth " << depth;
+  }
 }
 
 }  // namespace

@@ -169,7 +169,42 @@ void WriteText(const Report& report, bool colour, BlockWriter& out) {
 
 // ---- json ----
 
+// The room an entry's JSON takes besides its fields: seven lines at most, five of them with a name
+// no longer than "arguments", the line's number, the braces, the quotes that close three fields
+// and "false".
+constexpr std::size_t kItemJsonRoom =
+    JsonWriter::kLineRoom * 7 + JsonWriter::NameRoom("arguments") * 5 + kMostDigits + 10;
+
+// A separator, or a link whose fields are printable and short (GoesAsItIs), as nearly all are,
+// written at once.
+void WritePlainItemJson(JsonWriter& json, const RecordedItem& item) {
+  const std::size_t fields = item.path_size + item.arguments_size + item.title_size;
+  char* at = json.BeginObjectAt(json.out().Room(kItemJsonRoom + 2 * fields + kJsonPrintableSlack));
+  if (item.separator) {
+    at = Append(json.KeyAt(at, "separator"), "true");
+  } else {
+    // The fields lie one after the other, so that each may read what is before it.
+    at = PutJsonPrintable(item.path(), 0, json.KeyAt(at, "path", /*open_string=*/true));
+    *at++ = '"';
+    at = PutJsonPrintable(item.arguments(), item.path_size,
+                          json.KeyAt(at, "arguments", /*open_string=*/true));
+    *at++ = '"';
+    at = PutJsonPrintable(item.title(), item.path_size + item.arguments_size,
+                          json.KeyAt(at, "title", /*open_string=*/true));
+    *at++ = '"';
+  }
+  at = PutDecimal(item.line, json.KeyAt(at, "line"));
+  at = Append(json.KeyAt(at, "shown"), item.shown == Shown::kYes ? "true" : "false");
+  json.out().Advance(json.EndObjectAt(at));
+}
+
 void WriteItemJson(JsonWriter& json, const RecordedItem& item) {
+  if (json.FitsAtOnce() && (item.separator || (GoesAsItIs(item.path(), item.path_marks) &&
+                                               GoesAsItIs(item.arguments(), item.arguments_marks) &&
+                                               GoesAsItIs(item.title(), item.title_marks)))) {
+    WritePlainItemJson(json, item);
+    return;
+  }
   json.BeginObject();
   if (item.separator) {
     json.Key("separator");
