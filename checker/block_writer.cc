@@ -131,19 +131,20 @@ char* PutChunk(const char* chunk, unsigned marks, std::size_t next, char* out,
   return out + kChunkSize + shift;
 }
 
-// The same for printable text, whose every escape is a backslash before the byte.
+// The same for printable text, whose every escape is a backslash before the byte, which the copy
+// of the rest then writes.
 char* PutPrintableChunk(const char* chunk, unsigned marks, std::size_t next, char* out) {
   unsigned char held[2 * kChunkSize];
   std::memcpy(held, chunk, kChunkSize);
-  std::memcpy(out, held + next, kChunkSize);
-  auto shift = -static_cast<std::ptrdiff_t>(next);
-  for (; marks != 0; marks &= marks - 1) {
-    const auto at = static_cast<std::size_t>(std::countr_zero(marks));
-    char* const escape = out + at + shift++;
+  // From the first byte to write on, which goes at `out`; each escape moves the rest on by one.
+  const unsigned char* const rest = held + next;
+  std::memcpy(out, rest, kChunkSize);
+  for (marks >>= next; marks != 0; marks &= marks - 1) {
+    char* const escape = out++ + std::countr_zero(marks);
     *escape = '\\';
-    std::memcpy(escape + 1, held + at, kChunkSize);
+    std::memcpy(escape + 1, rest + std::countr_zero(marks), kChunkSize);
   }
-  return out + kChunkSize + shift;
+  return out + (kChunkSize - next);
 }
 
 // Writes the escape of `byte` in a JSON string at `out` and returns the end of what it wrote, 6
@@ -258,26 +259,28 @@ char* PutDecimal(std::size_t value, char* out) {
 }
 
 char* PutJsonPrintable(std::string_view text, std::size_t readable_before, char* out) {
-  if (text.empty()) return out;
   const char* from = text.data();
   std::size_t left = text.size();
-  // As in PutJson, where what lies before the text is too short to end its last chunk.
+  for (; left >= kChunkSize; from += kChunkSize, left -= kChunkSize) {
+    const unsigned marks = PrintableJsonMarks(from);
+    if (marks == 0) {
+      std::memcpy(out, from, kChunkSize);
+      out += kChunkSize;
+    } else {
+      out = PutPrintableChunk(from, marks, 0, out);
+    }
+  }
+  if (left == 0) return out;
+  // The last chunk ends with the text, as in PutJson, and where what lies before a short text is
+  // too short for that, with a copy of it.
   char padded[kChunkSize];
-  if (readable_before + left < kChunkSize) {
+  if (readable_before + text.size() < kChunkSize) {
     std::memset(padded, 'a', sizeof padded);
     from = padded + sizeof padded - left;
     std::memcpy(padded + sizeof padded - left, text.data(), left);
   }
-  ForEachChunk(std::string_view(from, left), [&out](const char* chunk, std::size_t next) {
-    const unsigned marks = PrintableJsonMarks(chunk) & (~0u << next);
-    if ((marks | next) == 0) {
-      std::memcpy(out, chunk, kChunkSize);
-      out += kChunkSize;
-    } else {
-      out = PutPrintableChunk(chunk, marks, next, out);
-    }
-  });
-  return out;
+  const std::size_t next = kChunkSize - left;
+  return PutPrintableChunk(from - next, PrintableJsonMarks(from - next) & (~0u << next), next, out);
 }
 
 BlockWriter::BlockWriter(TextOutput& output)

@@ -149,6 +149,34 @@ TEST(JsonEscape, PrintableTextWithWhatIsBeforeIt) {
   }
 }
 
+// A message said through an escape, gathered from its parts, as the whole message escaped at once,
+// whatever the lengths of its parts around the room they are gathered in.
+TEST(SayEscaped, TheSameAsTheWholeMessageEscaped) {
+  for (const Escape escape :
+       {Escape::kNone, Escape::kJson, Escape::kGithubMessage, Escape::kGithubProperty}) {
+    for (const std::size_t size : {0, 1, 100, 255, 256, 511, 512, 513, 1500}) {
+      std::string text;
+      for (std::size_t i = 0; i < size; ++i) text += "ab\"\\%\n:,"[i % 9];
+      const std::string field = text.substr(0, size / 2) + '\x01' + '\xe9';
+      const Piece pieces[] = {Piece(text), Piece::Quoted(field), Piece::Number(size)};
+      constexpr std::string_view kFormat = "first {} and {}, {}: the end";
+      std::string whole;
+      AppendMessage(whole, kFormat, pieces, std::size(pieces));
+      MemoryOutput said, escaped;
+      {
+        BlockWriter out(said);
+        Say(out, escape, kFormat, pieces, std::size(pieces));
+        out.Flush();
+        BlockWriter at_once(escaped);
+        at_once.Put(whole, escape);
+        at_once.Flush();
+      }
+      ASSERT_EQ(said.text(), escaped.text())
+          << "escape " << static_cast<int>(escape) << ", size " << size;
+    }
+  }
+}
+
 TEST(Decimal, EveryCountOfDigits) {
   std::vector<std::size_t> values = {0, 1, std::numeric_limits<std::size_t>::max()};
   for (std::size_t power = 10;; power *= 10) {
