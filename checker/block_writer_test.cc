@@ -230,27 +230,36 @@ TEST(JsonWriterIndent, TwoBlanksALevelAtAnyDepth) {
             std::string::npos);
 }
 
-// An object written at once in the room taken for it, as the member calls write it, as the first
-// element of an array and after another, at every depth where it fits.
-TEST(JsonWriterAtOnce, TheSameAsMemberByMember) {
+// Objects written at once from a frame, as the member calls write them, as the first element of
+// an array and after another, at every depth where the frame fits, with strings first and last.
+TEST(JsonObjectFrame, TheSameAsMemberByMember) {
   const auto write = [](std::size_t depth, bool at_once) {
     MemoryOutput output;
     BlockWriter out(output);
     JsonWriter json(out);
     for (std::size_t level = 0; level < depth; ++level) json.BeginArray();
+    const JsonObjectFrame frame =
+        json.ElementFrame({{"path", true}, {"line"}, {"shown"}, {"title", true}});
+    // At least as deep as the checker's entries, which are at 5 and 7.
+    if (depth <= 8) EXPECT_TRUE(frame.fits()) << "depth " << depth;
     for (int element = 0; element < 2; ++element) {
-      if (!at_once || !json.FitsAtOnce()) {
+      if (!at_once || !frame.fits()) {
         json.BeginObject();
         json.ExactMember("path", "C:\\a \"b\"");
         json.Member("line", std::size_t{12});
+        json.Key("shown");
+        json.Bool(true);
+        json.ExactMember("title", "t");
         json.EndObject();
         continue;
       }
-      char* at = json.BeginObjectAt(out.Room(4 * JsonWriter::kLineRoom + 64));
-      at = PutJsonPrintable("C:\\a \"b\"", 0, json.KeyAt(at, "path", /*open_string=*/true));
-      *at++ = '"';
-      at = PutDecimal(12, json.KeyAt(at, "line"));
-      out.Advance(json.EndObjectAt(at));
+      char* at = json.ElementAt(out.Room(5 * JsonObjectFrame::kPieceRoom + 64));
+      at = PutJsonPrintable("C:\\a \"b\"", 0, frame.Put(0, at));
+      at = PutDecimal(12, frame.Put(1, at));
+      at = frame.Put(2, at);
+      std::memcpy(at, "true", 4);
+      at = PutJsonPrintable("t", 0, frame.Put(3, at + 4));
+      out.Advance(frame.Put(4, at));
     }
     for (std::size_t level = 0; level < depth; ++level) json.EndArray();
     json.Finish();

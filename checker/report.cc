@@ -169,40 +169,51 @@ void WriteText(const Report& report, bool colour, BlockWriter& out) {
 
 // ---- json ----
 
-// The room an entry's JSON takes besides its fields: seven lines at most, five of them with a name
-// no longer than "arguments", the line's number, the braces, the quotes that close three fields
-// and "false".
-constexpr std::size_t kItemJsonRoom =
-    JsonWriter::kLineRoom * 7 + JsonWriter::NameRoom("arguments") * 5 + kMostDigits + 10;
+// The fixed text of a link's JSON and of a separator's, for the depth of their array, made again
+// only for another depth.
+struct ItemJsonFrames {
+  JsonObjectFrame link;
+  JsonObjectFrame separator;
+
+  void For(const JsonWriter& json) {
+    if (link.indent() != json.ElementIndent()) {
+      link = json.ElementFrame(
+          {{"path", true}, {"arguments", true}, {"title", true}, {"line"}, {"shown"}});
+      separator = json.ElementFrame({{"separator"}, {"line"}, {"shown"}});
+    }
+  }
+  bool fit() const { return link.fits() && separator.fits(); }
+};
+
+// The room an entry's JSON takes besides its fields: its pieces, the line's number and "false".
+constexpr std::size_t kItemJsonRoom = 6 * JsonObjectFrame::kPieceRoom + kMostDigits + 5;
 
 // A separator, or a link whose fields are printable and short (GoesAsItIs), as nearly all are,
 // written at once.
-void WritePlainItemJson(JsonWriter& json, const RecordedItem& item) {
+void WritePlainItemJson(JsonWriter& json, const ItemJsonFrames& frames, const RecordedItem& item) {
   const std::size_t fields = item.path_size + item.arguments_size + item.title_size;
-  char* at = json.BeginObjectAt(json.out().Room(kItemJsonRoom + 2 * fields + kJsonPrintableSlack));
+  char* at = json.ElementAt(json.out().Room(kItemJsonRoom + 2 * fields + kJsonPrintableSlack));
+  const JsonObjectFrame& frame = item.separator ? frames.separator : frames.link;
+  std::size_t piece = 0;
   if (item.separator) {
-    at = Append(json.KeyAt(at, "separator"), "true");
+    at = Append(frame.Put(piece++, at), "true");
   } else {
     // The fields lie one after the other, so that each may read what is before it.
-    at = PutJsonPrintable(item.path(), 0, json.KeyAt(at, "path", /*open_string=*/true));
-    *at++ = '"';
-    at = PutJsonPrintable(item.arguments(), item.path_size,
-                          json.KeyAt(at, "arguments", /*open_string=*/true));
-    *at++ = '"';
+    at = PutJsonPrintable(item.path(), 0, frame.Put(piece++, at));
+    at = PutJsonPrintable(item.arguments(), item.path_size, frame.Put(piece++, at));
     at = PutJsonPrintable(item.title(), item.path_size + item.arguments_size,
-                          json.KeyAt(at, "title", /*open_string=*/true));
-    *at++ = '"';
+                          frame.Put(piece++, at));
   }
-  at = PutDecimal(item.line, json.KeyAt(at, "line"));
-  at = Append(json.KeyAt(at, "shown"), item.shown == Shown::kYes ? "true" : "false");
-  json.out().Advance(json.EndObjectAt(at));
+  at = PutDecimal(item.line, frame.Put(piece++, at));
+  at = Append(frame.Put(piece++, at), item.shown == Shown::kYes ? "true" : "false");
+  json.out().Advance(frame.Put(piece, at));
 }
 
-void WriteItemJson(JsonWriter& json, const RecordedItem& item) {
-  if (json.FitsAtOnce() && (item.separator || (GoesAsItIs(item.path(), item.path_marks) &&
-                                               GoesAsItIs(item.arguments(), item.arguments_marks) &&
-                                               GoesAsItIs(item.title(), item.title_marks)))) {
-    WritePlainItemJson(json, item);
+void WriteItemJson(JsonWriter& json, const ItemJsonFrames& frames, const RecordedItem& item) {
+  if (frames.fit() && (item.separator || (GoesAsItIs(item.path(), item.path_marks) &&
+                                          GoesAsItIs(item.arguments(), item.arguments_marks) &&
+                                          GoesAsItIs(item.title(), item.title_marks)))) {
+    WritePlainItemJson(json, frames, item);
     return;
   }
   json.BeginObject();
@@ -241,17 +252,23 @@ void WriteJsonFile(const Report& report, JsonWriter& json) {
   json.Member("slots", report.options.slots);
   json.BeginObject("list");
   json.BeginArray("categories");
+  ItemJsonFrames frames;
+  const auto write_item = [&json, &frames](const RecordedItem& item) {
+    WriteItemJson(json, frames, item);
+  };
   for (const RecordedCategory& category : report.list.categories) {
     json.BeginObject();
     json.ExactMember("name", ShellText(category.name, category.name_marks));
     json.BeginArray("items");
-    ForEachItem(category.items, [&json](const RecordedItem& item) { WriteItemJson(json, item); });
+    frames.For(json);
+    ForEachItem(category.items, write_item);
     json.EndArray();
     json.EndObject();
   }
   json.EndArray();
   json.BeginArray("tasks");
-  ForEachItem(report.list.tasks, [&json](const RecordedItem& item) { WriteItemJson(json, item); });
+  frames.For(json);
+  ForEachItem(report.list.tasks, write_item);
   json.EndArray();
   json.EndObject();
   json.BeginArray("problems");
