@@ -258,29 +258,38 @@ char* PutDecimal(std::size_t value, char* out) {
   return end;
 }
 
-char* PutJsonPrintable(std::string_view text, std::size_t readable_before, char* out) {
-  const char* from = text.data();
-  std::size_t left = text.size();
-  for (; left >= kChunkSize; from += kChunkSize, left -= kChunkSize) {
-    const unsigned marks = PrintableJsonMarks(from);
-    if (marks == 0) {
-      std::memcpy(out, from, kChunkSize);
-      out += kChunkSize;
-    } else {
-      out = PutPrintableChunk(from, marks, 0, out);
+char* PutJsonPrintableFields(const char* text, const std::size_t* sizes,
+                             const std::string_view* pieces, std::size_t count, char* out) {
+  // What lies before a field may be read, which spares a short field a copy.
+  std::size_t before = 0;
+  for (std::size_t field = 0; field < count; ++field) {
+    std::memcpy(out, pieces[field].data(), kJsonPieceRoom);
+    out += pieces[field].size();
+    const char* from = text + before;
+    std::size_t left = sizes[field];
+    before += left;
+    for (; left >= kChunkSize; from += kChunkSize, left -= kChunkSize) {
+      const unsigned marks = PrintableJsonMarks(from);
+      if (marks == 0) {
+        std::memcpy(out, from, kChunkSize);
+        out += kChunkSize;
+      } else {
+        out = PutPrintableChunk(from, marks, 0, out);
+      }
     }
+    if (left == 0) continue;
+    // The last chunk ends with the field, as in PutJson, and where what lies before a short
+    // text is too short for that, with a copy of it.
+    char padded[kChunkSize];
+    if (before < kChunkSize) {
+      std::memset(padded, 'a', sizeof padded);
+      from = padded + sizeof padded - left;
+      std::memcpy(padded + sizeof padded - left, text + before - left, left);
+    }
+    const std::size_t next = kChunkSize - left;
+    out = PutPrintableChunk(from - next, PrintableJsonMarks(from - next), next, out);
   }
-  if (left == 0) return out;
-  // The last chunk ends with the text, as in PutJson, and where what lies before a short text is
-  // too short for that, with a copy of it.
-  char padded[kChunkSize];
-  if (readable_before + text.size() < kChunkSize) {
-    std::memset(padded, 'a', sizeof padded);
-    from = padded + sizeof padded - left;
-    std::memcpy(padded + sizeof padded - left, text.data(), left);
-  }
-  const std::size_t next = kChunkSize - left;
-  return PutPrintableChunk(from - next, PrintableJsonMarks(from - next) & (~0u << next), next, out);
+  return out;
 }
 
 BlockWriter::BlockWriter(TextOutput& output)

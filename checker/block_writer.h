@@ -29,14 +29,18 @@ inline constexpr std::size_t kMostDigits = std::numeric_limits<std::size_t>::dig
 // Writes `value` in decimal at `out` and returns the end of what it wrote.
 char* PutDecimal(std::size_t value, char* out);
 
-// The room that PutJsonPrintable may write past what it leaves.
+// What PutJsonPrintableFields copies of each piece of fixed text, whatever its size, and the
+// room it may write past what it leaves.
+inline constexpr std::size_t kJsonPieceRoom = 64;
 inline constexpr std::size_t kJsonPrintableSlack = 16;
 
-// Printable ASCII text as a JSON string's content, the quote and the backslash escaped, written
-// at `out`, which has room for twice its size and kJsonPrintableSlack more; returns the end of what
-// it wrote. The `readable_before` bytes in front of the text may be read, which spares a short
-// text a copy.
-char* PutJsonPrintable(std::string_view text, std::size_t readable_before, char* out);
+// Printable ASCII fields that lie one after the other from `text` on, of `sizes`, each as a JSON
+// string's content, the quote and the backslash escaped, after its piece of fixed text: field i
+// after `pieces[i]`, which is copied with kJsonPieceRoom bytes (so that many must be there to
+// read). Written at `out`, which has room for kJsonPieceRoom for each piece, twice the fields'
+// size and kJsonPrintableSlack more; returns the end of what it wrote.
+char* PutJsonPrintableFields(const char* text, const std::size_t* sizes,
+                             const std::string_view* pieces, std::size_t count, char* out);
 
 class BlockWriter {
  public:

@@ -109,15 +109,18 @@ TEST(JsonEscape, EveryByteInRandomTextAndAcrossTheEndOfABlock) {
   }
 }
 
-// Printable text as PutJsonPrintable writes it, after `before` plain bytes that it may read, into
-// room of exactly the size it asks for: both buffers are of their own allocation, so that a read
-// or a write beyond them is the sanitizer build's to see.
+// Printable text as PutJsonPrintableFields writes it, as the field after one of `before` plain
+// bytes, which it may read, and each after a piece of fixed text, into room of exactly the size it
+// asks for: the text and the room are of their own allocations, so that a read or a write beyond
+// them is the sanitizer build's to see.
 std::string WrittenPrintable(std::string_view text, std::size_t before) {
   std::vector<char> source(before, 'x');
   source.insert(source.end(), text.begin(), text.end());
-  std::vector<char> room(2 * text.size() + kJsonPrintableSlack);
-  char* const end =
-      PutJsonPrintable(std::string_view(source.data() + before, text.size()), before, room.data());
+  static constexpr char kPieces[kJsonPieceRoom + 4] = "<:>";
+  const std::size_t sizes[] = {before, text.size()};
+  const std::string_view pieces[] = {{kPieces, 1}, {kPieces + 1, 2}};
+  std::vector<char> room(2 * kJsonPieceRoom + 2 * source.size() + kJsonPrintableSlack);
+  char* const end = PutJsonPrintableFields(source.data(), sizes, pieces, 2, room.data());
   return std::string(room.data(), end);
 }
 
@@ -129,7 +132,8 @@ TEST(JsonEscape, PrintableTextWithWhatIsBeforeIt) {
           for (const char around : {'a', '\\'}) {
             std::string text(size, around);
             text[at] = byte;
-            ASSERT_EQ(WrittenPrintable(text, before), JsonByteAtATime(text, /*bytes=*/true))
+            ASSERT_EQ(WrittenPrintable(text, before),
+                      "<" + std::string(before, 'x') + ":>" + JsonByteAtATime(text, true))
                 << "'" << byte << "' at " << at << " of " << size << " in '" << around << "' after "
                 << before;
           }
@@ -144,7 +148,8 @@ TEST(JsonEscape, PrintableTextWithWhatIsBeforeIt) {
       c = random() % 3 == 0 ? "\"\\"[random() % 2] : static_cast<char>(' ' + random() % 95);
     }
     const std::size_t before = random() % 20;
-    ASSERT_EQ(WrittenPrintable(text, before), JsonByteAtATime(text, /*bytes=*/true))
+    ASSERT_EQ(WrittenPrintable(text, before),
+              "<" + std::string(before, 'x') + ":>" + JsonByteAtATime(text, true))
         << "round " << round;
   }
 }
@@ -254,11 +259,17 @@ TEST(JsonObjectFrame, TheSameAsMemberByMember) {
         continue;
       }
       char* at = json.ElementAt(out.Room(5 * JsonObjectFrame::kPieceRoom + 64));
-      at = PutJsonPrintable("C:\\a \"b\"", 0, frame.Put(0, at));
+      const std::string_view path = "C:\\a \"b\"";
+      const std::size_t path_size = path.size();
+      const std::string_view path_piece = frame.piece(0);
+      at = PutJsonPrintableFields(path.data(), &path_size, &path_piece, 1, at);
       at = PutDecimal(12, frame.Put(1, at));
       at = frame.Put(2, at);
       std::memcpy(at, "true", 4);
-      at = PutJsonPrintable("t", 0, frame.Put(3, at + 4));
+      const std::string_view title = "t";
+      const std::size_t title_size = title.size();
+      const std::string_view title_piece = frame.piece(3);
+      at = PutJsonPrintableFields(title.data(), &title_size, &title_piece, 1, at + 4);
       out.Advance(frame.Put(4, at));
     }
     for (std::size_t level = 0; level < depth; ++level) json.EndArray();

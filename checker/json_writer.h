@@ -22,7 +22,7 @@ class JsonObjectFrame {
     bool string = false;
   };
   // The room each piece is copied with, whatever its size.
-  static constexpr std::size_t kPieceRoom = 64;
+  static constexpr std::size_t kPieceRoom = kJsonPieceRoom;
   static constexpr std::size_t kMostMembers = 5;
 
   // Whether every piece fits its room, so that the frame may be used.
@@ -35,6 +35,8 @@ class JsonObjectFrame {
     std::memcpy(out, text_[piece], kPieceRoom);
     return out + size_[piece];
   }
+  // The same as text, of which kPieceRoom bytes may be read.
+  std::string_view piece(std::size_t piece) const { return {text_[piece], size_[piece]}; }
 
  private:
   friend class JsonWriter;

@@ -198,11 +198,10 @@ void WritePlainItemJson(JsonWriter& json, const ItemJsonFrames& frames, const Re
   if (item.separator) {
     at = Append(frame.Put(piece++, at), "true");
   } else {
-    // The fields lie one after the other, so that each may read what is before it.
-    at = PutJsonPrintable(item.path(), 0, frame.Put(piece++, at));
-    at = PutJsonPrintable(item.arguments(), item.path_size, frame.Put(piece++, at));
-    at = PutJsonPrintable(item.title(), item.path_size + item.arguments_size,
-                          frame.Put(piece++, at));
+    const std::size_t sizes[] = {item.path_size, item.arguments_size, item.title_size};
+    const std::string_view pieces[] = {frame.piece(0), frame.piece(1), frame.piece(2)};
+    at = PutJsonPrintableFields(item.text, sizes, pieces, std::size(sizes), at);
+    piece = std::size(sizes);
   }
   at = PutDecimal(item.line, frame.Put(piece++, at));
   at = Append(frame.Put(piece++, at), item.shown == Shown::kYes ? "true" : "false");
