@@ -11,6 +11,7 @@
 
 #include "checker/concat.h"
 #include "checker/json_writer.h"
+#include "checker/rules.h"
 #include "tests/support/memory_streams.h"
 
 namespace corvane {
@@ -182,6 +183,18 @@ TEST(SayEscaped, TheSameAsTheWholeMessageEscaped) {
   }
 }
 
+// The JSON writes a rule's id and a severity's name as they are, as words of its own.
+TEST(JsonEscape, RuleIdsAndSeveritiesNeedNone) {
+  const auto plain = [](std::string_view word) {
+    return !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") ==
+                                std::string_view::npos;
+  };
+  for (const Rule& rule : AllRules()) {
+    EXPECT_TRUE(plain(rule.id)) << rule.id;
+    EXPECT_TRUE(plain(SeverityName(rule.severity))) << rule.id;
+  }
+}
+
 TEST(Decimal, EveryCountOfDigits) {
   std::vector<std::size_t> values = {0, 1, std::numeric_limits<std::size_t>::max()};
   for (std::size_t power = 10;; power *= 10) {
@@ -243,8 +256,9 @@ TEST(JsonObjectFrame, TheSameAsMemberByMember) {
     BlockWriter out(output);
     JsonWriter json(out);
     for (std::size_t level = 0; level < depth; ++level) json.BeginArray();
-    const JsonObjectFrame frame =
-        json.ElementFrame({{"path", true}, {"line"}, {"shown"}, {"title", true}});
+    constexpr JsonObjectFrame::Member kMembers[] = {
+        {"path", true}, {"line"}, {"shown"}, {"title", true}};
+    const JsonObjectFrame frame = json.ElementFrame(kMembers);
     // At least as deep as the checker's entries, which are at 5 and 7.
     if (depth <= 8) EXPECT_TRUE(frame.fits()) << "depth " << depth;
     for (int element = 0; element < 2; ++element) {

@@ -21,8 +21,7 @@ char* JsonWriter::DeepLine(bool comma, std::size_t more) {
   return out_.Room(more);
 }
 
-JsonObjectFrame JsonWriter::ElementFrame(
-    std::initializer_list<JsonObjectFrame::Member> members) const {
+JsonObjectFrame JsonWriter::ElementFrame(std::span<const JsonObjectFrame::Member> members) const {
   JsonObjectFrame frame;
   frame.indent_ = ElementIndent();
   frame.fits_ =

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
-#include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "checker/block_writer.h"
@@ -108,7 +108,7 @@ class JsonWriter {
     return out;
   }
   // The frame of an object with `members` as an element of the array the writer is in.
-  JsonObjectFrame ElementFrame(std::initializer_list<JsonObjectFrame::Member> members) const;
+  JsonObjectFrame ElementFrame(std::span<const JsonObjectFrame::Member> members) const;
   std::size_t ElementIndent() const { return 2 * static_cast<std::size_t>(depth_); }
 
   // Ends the document with a LF and writes what is left of it.

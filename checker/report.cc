@@ -169,6 +169,11 @@ void WriteText(const Report& report, bool colour, BlockWriter& out) {
 
 // ---- json ----
 
+// The members of a link's JSON and of a separator's.
+constexpr JsonObjectFrame::Member kLinkMembers[] = {
+    {"path", true}, {"arguments", true}, {"title", true}, {"line"}, {"shown"}};
+constexpr JsonObjectFrame::Member kSeparatorMembers[] = {{"separator"}, {"line"}, {"shown"}};
+
 // The fixed text of a link's JSON and of a separator's, for the depth of their array, made again
 // only for another depth.
 struct ItemJsonFrames {
@@ -177,9 +182,8 @@ struct ItemJsonFrames {
 
   void For(const JsonWriter& json) {
     if (link.indent() != json.ElementIndent()) {
-      link = json.ElementFrame(
-          {{"path", true}, {"arguments", true}, {"title", true}, {"line"}, {"shown"}});
-      separator = json.ElementFrame({{"separator"}, {"line"}, {"shown"}});
+      link = json.ElementFrame(kLinkMembers);
+      separator = json.ElementFrame(kSeparatorMembers);
     }
   }
   bool fit() const { return link.fits() && separator.fits(); }
@@ -230,13 +234,30 @@ void WriteItemJson(JsonWriter& json, const ItemJsonFrames& frames, const Recorde
   json.EndObject();
 }
 
-void NumberOrNull(JsonWriter& json, std::string_view name, std::size_t value) {
-  json.Key(name);
-  if (value != 0) {
-    json.Number(value);
-  } else {
-    json.Null();
-  }
+// A problem's line or column, null where it has none.
+char* AppendNumberOrNull(char* at, std::size_t value) {
+  return value != 0 ? PutDecimal(value, at) : Append(at, "null");
+}
+
+constexpr JsonObjectFrame::Member kProblemMembers[] = {
+    {"rule", true}, {"severity", true}, {"line"}, {"column"}, {"message", true}};
+
+// A problem as copies of its array's frame (kProblemMembers) around its values; the array is at a
+// depth where the frame fits. The rule's id and the severity's name are the checker's own words,
+// which need no escape.
+void WriteProblemJson(JsonWriter& json, const JsonObjectFrame& frame, const Problem& problem) {
+  const std::string_view rule = problem.rule->id;
+  const std::string_view severity = SeverityName(problem.rule->severity);
+  BlockWriter& out = json.out();
+  char* at = json.ElementAt(
+      out.Room(5 * JsonObjectFrame::kPieceRoom + rule.size() + severity.size() + 2 * kMostDigits));
+  at = Append(frame.Put(0, at), rule);
+  at = Append(frame.Put(1, at), severity);
+  at = AppendNumberOrNull(frame.Put(2, at), problem.line);
+  at = AppendNumberOrNull(frame.Put(3, at), problem.column);
+  out.Advance(frame.Put(4, at));
+  problem.Say(out, Escape::kJson);
+  out.Advance(frame.Put(5, out.Room(JsonObjectFrame::kPieceRoom)));
 }
 
 void WriteJsonFile(const Report& report, JsonWriter& json) {
@@ -271,17 +292,9 @@ void WriteJsonFile(const Report& report, JsonWriter& json) {
   json.EndArray();
   json.EndObject();
   json.BeginArray("problems");
-  report.findings.ForEach([&json](const Problem& problem) {
-    json.BeginObject();
-    json.Member("rule", problem.rule->id);
-    json.Member("severity", SeverityName(problem.rule->severity));
-    NumberOrNull(json, "line", problem.line);
-    NumberOrNull(json, "column", problem.column);
-    json.Key("message");
-    json.BeginString();
-    problem.Say(json.out(), Escape::kJson);
-    json.EndString();
-    json.EndObject();
+  const JsonObjectFrame problem_frame = json.ElementFrame(kProblemMembers);
+  report.findings.ForEach([&json, &problem_frame](const Problem& problem) {
+    WriteProblemJson(json, problem_frame, problem);
   });
   json.EndArray();
   json.EndObject();
