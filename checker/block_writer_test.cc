@@ -117,12 +117,20 @@ TEST(JsonEscape, EveryByteInRandomTextAndAcrossTheEndOfABlock) {
 std::string WrittenPrintable(std::string_view text, std::size_t before) {
   std::vector<char> source(before, 'x');
   source.insert(source.end(), text.begin(), text.end());
-  static constexpr char kPieces[kJsonPieceRoom + 4] = "<:>";
+  // Pieces as long as their room, so that the room is all used where every byte is escaped.
+  static const std::string kPieces =
+      std::string(kJsonPieceRoom, '<') + std::string(kJsonPieceRoom, '>');
   const std::size_t sizes[] = {before, text.size()};
-  const std::string_view pieces[] = {{kPieces, 1}, {kPieces + 1, 2}};
+  const std::string_view pieces[] = {{kPieces.data(), kJsonPieceRoom},
+                                     {kPieces.data() + kJsonPieceRoom, kJsonPieceRoom}};
   std::vector<char> room(2 * kJsonPieceRoom + 2 * source.size() + kJsonPrintableSlack);
   char* const end = PutJsonPrintableFields(source.data(), sizes, pieces, 2, room.data());
   return std::string(room.data(), end);
+}
+
+std::string Framed(std::size_t before, const std::string& escaped) {
+  return std::string(kJsonPieceRoom, '<') + std::string(before, 'x') +
+         std::string(kJsonPieceRoom, '>') + escaped;
 }
 
 TEST(JsonEscape, PrintableTextWithWhatIsBeforeIt) {
@@ -133,8 +141,7 @@ TEST(JsonEscape, PrintableTextWithWhatIsBeforeIt) {
           for (const char around : {'a', '\\'}) {
             std::string text(size, around);
             text[at] = byte;
-            ASSERT_EQ(WrittenPrintable(text, before),
-                      "<" + std::string(before, 'x') + ":>" + JsonByteAtATime(text, true))
+            ASSERT_EQ(WrittenPrintable(text, before), Framed(before, JsonByteAtATime(text, true)))
                 << "'" << byte << "' at " << at << " of " << size << " in '" << around << "' after "
                 << before;
           }
@@ -149,8 +156,7 @@ TEST(JsonEscape, PrintableTextWithWhatIsBeforeIt) {
       c = random() % 3 == 0 ? "\"\\"[random() % 2] : static_cast<char>(' ' + random() % 95);
     }
     const std::size_t before = random() % 20;
-    ASSERT_EQ(WrittenPrintable(text, before),
-              "<" + std::string(before, 'x') + ":>" + JsonByteAtATime(text, true))
+    ASSERT_EQ(WrittenPrintable(text, before), Framed(before, JsonByteAtATime(text, true)))
         << "round " << round;
   }
 }
