@@ -266,7 +266,9 @@ TEST(JsonObjectFrame, TheSameAsMemberByMember) {
         {"path", true}, {"line"}, {"shown"}, {"title", true}};
     const JsonObjectFrame frame = json.ElementFrame(kMembers);
     // At least as deep as the checker's entries, which are at 5 and 7.
-    if (depth <= 8) EXPECT_TRUE(frame.fits()) << "depth " << depth;
+    if (depth <= 8) {
+      EXPECT_TRUE(frame.fits()) << "depth " << depth;
+    }
     for (int element = 0; element < 2; ++element) {
       if (!at_once || !frame.fits()) {
         json.BeginObject();
