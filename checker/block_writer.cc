@@ -52,7 +52,8 @@ std::string_view GithubEscapeOf(unsigned char byte, Escape escape) {
 
 // Sixteen bytes of text, tested at once: GCC and clang make each operation on them one vector
 // instruction where the target has vectors, and plain word or byte operations where it has not.
-// No function takes or returns one, as that would be passed otherwise where there are none.
+// No function takes or returns one by value: where the target has no vectors, that would pass it
+// otherwise than where it has them, which gcc warns of.
 constexpr std::size_t kChunkSize = 16;
 typedef unsigned char ChunkBytes __attribute__((vector_size(kChunkSize)));
 using Word = std::size_t;
@@ -99,8 +100,9 @@ bool NoneMarked(const ChunkWords& marked) {
   return any == 0;
 }
 
-// The same for printable text, where only the quote and the backslash are: a comparison of bytes
-// gives all ones where it holds.
+// Bit i set where byte i of the chunk at `at` is the quote or the backslash, the only bytes of
+// printable text that a JSON string cannot hold as they are: a comparison of bytes gives all ones
+// where it holds.
 unsigned PrintableJsonMarks(const char* at) {
   ChunkBytes chunk;
   std::memcpy(&chunk, at, kChunkSize);
@@ -148,7 +150,7 @@ char* PutPrintableChunk(const char* chunk, unsigned marks, std::size_t next, cha
 }
 
 // Writes the escape of `byte` in a JSON string at `out` and returns the end of what it wrote, 6
-// bytes at most; `bytes` as for JsonMarks.
+// bytes at most; `bytes` as for MarkJson.
 char* PutJsonEscape(unsigned char byte, bool bytes, char* out) {
   *out++ = '\\';
   if (byte == '"' || byte == '\\') {
