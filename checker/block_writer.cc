@@ -260,13 +260,13 @@ char* PutDecimal(std::size_t value, char* out) {
   return end;
 }
 
-char* PutJsonPrintableFields(const char* text, const std::size_t* sizes,
-                             const std::string_view* pieces, std::size_t count, char* out) {
+char* PutJsonPrintableFields(const char* text, const std::size_t* sizes, std::size_t count,
+                             const char* pieces, const unsigned char* piece_sizes, char* out) {
   // What lies before a field may be read, which spares a short field a copy.
   std::size_t before = 0;
   for (std::size_t field = 0; field < count; ++field) {
-    std::memcpy(out, pieces[field].data(), kJsonPieceRoom);
-    out += pieces[field].size();
+    std::memcpy(out, pieces + field * kJsonPieceRoom, kJsonPieceRoom);
+    out += piece_sizes[field];
     const char* from = text + before;
     std::size_t left = sizes[field];
     before += left;

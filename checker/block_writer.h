@@ -36,11 +36,11 @@ inline constexpr std::size_t kJsonPrintableSlack = 16;
 
 // Printable ASCII fields that lie one after the other from `text` on, of `sizes`, each as a JSON
 // string's content, the quote and the backslash escaped, after its piece of fixed text: field i
-// after `pieces[i]`, which is copied with kJsonPieceRoom bytes (so that many must be there to
-// read). Written at `out`, which has room for kJsonPieceRoom for each piece, twice the fields'
+// after the piece of `piece_sizes[i]` bytes at `pieces` + i * kJsonPieceRoom, which is copied
+// whole. Written at `out`, which has room for kJsonPieceRoom for each piece, twice the fields'
 // size and kJsonPrintableSlack more; returns the end of what it wrote.
-char* PutJsonPrintableFields(const char* text, const std::size_t* sizes,
-                             const std::string_view* pieces, std::size_t count, char* out);
+char* PutJsonPrintableFields(const char* text, const std::size_t* sizes, std::size_t count,
+                             const char* pieces, const unsigned char* piece_sizes, char* out);
 
 class BlockWriter {
  public:

@@ -121,10 +121,10 @@ std::string WrittenPrintable(std::string_view text, std::size_t before) {
   static const std::string kPieces =
       std::string(kJsonPieceRoom, '<') + std::string(kJsonPieceRoom, '>');
   const std::size_t sizes[] = {before, text.size()};
-  const std::string_view pieces[] = {{kPieces.data(), kJsonPieceRoom},
-                                     {kPieces.data() + kJsonPieceRoom, kJsonPieceRoom}};
+  const unsigned char piece_sizes[] = {kJsonPieceRoom, kJsonPieceRoom};
   std::vector<char> room(2 * kJsonPieceRoom + 2 * source.size() + kJsonPrintableSlack);
-  char* const end = PutJsonPrintableFields(source.data(), sizes, pieces, 2, room.data());
+  char* const end =
+      PutJsonPrintableFields(source.data(), sizes, 2, kPieces.data(), piece_sizes, room.data());
   return std::string(room.data(), end);
 }
 
@@ -283,15 +283,14 @@ TEST(JsonObjectFrame, TheSameAsMemberByMember) {
       char* at = json.ElementAt(out.Room(5 * JsonObjectFrame::kPieceRoom + 64));
       const std::string_view path = "C:\\a \"b\"";
       const std::size_t path_size = path.size();
-      const std::string_view path_piece = frame.piece(0);
-      at = PutJsonPrintableFields(path.data(), &path_size, &path_piece, 1, at);
+      at = PutJsonPrintableFields(path.data(), &path_size, 1, frame.pieces(0), frame.sizes(0), at);
       at = PutDecimal(12, frame.Put(1, at));
       at = frame.Put(2, at);
       std::memcpy(at, "true", 4);
       const std::string_view title = "t";
       const std::size_t title_size = title.size();
-      const std::string_view title_piece = frame.piece(3);
-      at = PutJsonPrintableFields(title.data(), &title_size, &title_piece, 1, at + 4);
+      at = PutJsonPrintableFields(title.data(), &title_size, 1, frame.pieces(3), frame.sizes(3),
+                                  at + 4);
       out.Advance(frame.Put(4, at));
     }
     for (std::size_t level = 0; level < depth; ++level) json.EndArray();

@@ -35,8 +35,9 @@ class JsonObjectFrame {
     std::memcpy(out, text_[piece], kPieceRoom);
     return out + size_[piece];
   }
-  // The same as text, of which kPieceRoom bytes may be read.
-  std::string_view piece(std::size_t piece) const { return {text_[piece], size_[piece]}; }
+  // The pieces from `piece` on, one each kPieceRoom bytes, and their sizes.
+  const char* pieces(std::size_t piece) const { return text_[piece]; }
+  const unsigned char* sizes(std::size_t piece) const { return size_ + piece; }
 
  private:
   friend class JsonWriter;

@@ -192,8 +192,7 @@ struct ItemJsonFrames {
 // The room an entry's JSON takes besides its fields: its pieces, the line's number and "false".
 constexpr std::size_t kItemJsonRoom = 6 * JsonObjectFrame::kPieceRoom + kMostDigits + 5;
 
-// A separator, or a link whose fields are printable and short (GoesAsItIs), as nearly all are,
-// written at once.
+// A separator, or a link whose fields are printable and short, as nearly all are, written at once.
 void WritePlainItemJson(JsonWriter& json, const ItemJsonFrames& frames, const RecordedItem& item) {
   const std::size_t fields = item.path_size + item.arguments_size + item.title_size;
   char* at = json.ElementAt(json.out().Room(kItemJsonRoom + 2 * fields + kJsonPrintableSlack));
@@ -203,8 +202,8 @@ void WritePlainItemJson(JsonWriter& json, const ItemJsonFrames& frames, const Re
     at = Append(frame.Put(piece++, at), "true");
   } else {
     const std::size_t sizes[] = {item.path_size, item.arguments_size, item.title_size};
-    const std::string_view pieces[] = {frame.piece(0), frame.piece(1), frame.piece(2)};
-    at = PutJsonPrintableFields(item.text, sizes, pieces, std::size(sizes), at);
+    at = PutJsonPrintableFields(item.text, sizes, std::size(sizes), frame.pieces(0), frame.sizes(0),
+                                at);
     piece = std::size(sizes);
   }
   at = PutDecimal(item.line, frame.Put(piece++, at));
@@ -213,9 +212,10 @@ void WritePlainItemJson(JsonWriter& json, const ItemJsonFrames& frames, const Re
 }
 
 void WriteItemJson(JsonWriter& json, const ItemJsonFrames& frames, const RecordedItem& item) {
-  if (frames.fit() && (item.separator || (GoesAsItIs(item.path(), item.path_marks) &&
-                                          GoesAsItIs(item.arguments(), item.arguments_marks) &&
-                                          GoesAsItIs(item.title(), item.title_marks)))) {
+  // Printable fields short enough together for one piece of the block.
+  const bool plain = IsPrintable(item.path_marks | item.arguments_marks | item.title_marks) &&
+                     item.path_size + item.arguments_size + item.title_size <= 3 * kShort;
+  if (frames.fit() && (item.separator || plain)) {
     WritePlainItemJson(json, frames, item);
     return;
   }
