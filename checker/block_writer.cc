@@ -50,25 +50,19 @@ std::string_view GithubEscapeOf(unsigned char byte, Escape escape) {
   return {};
 }
 
-// Two words of text, tested at once: GCC and clang make each operation on them one vector
-// instruction where the target has them, and plain word operations where it has not.
+// Sixteen bytes of text, tested at once: GCC and clang make each operation on them one vector
+// instruction where the target has vectors, and plain word or byte operations where it has not.
+// No function takes or returns one by value: where the target has no vectors, that would pass it
+// otherwise than where it has them, which gcc warns of.
+constexpr std::size_t kChunkSize = 16;
+typedef unsigned char ChunkBytes __attribute__((vector_size(kChunkSize)));
 using Word = std::size_t;
-typedef Word Chunk __attribute__((vector_size(2 * sizeof(Word))));
-constexpr std::size_t kChunkSize = sizeof(Chunk);
+typedef Word ChunkWords __attribute__((vector_size(kChunkSize)));
+constexpr Word kOnes = ~Word{0} / 0xFF;
 static_assert(std::endian::native == std::endian::little, "a chunk's first byte is its lowest");
 
-// Bit i set where byte i of the chunk `held` is one that a JSON string cannot hold as it is: a
-// control, the quote or the backslash, and where `bytes` is all ones also DEL and everything from
-// 0x80 on. No carry crosses a byte: each sum adds at most 0x7F to a byte's low seven bits.
-unsigned JsonMarks(const unsigned char* held, Chunk bytes) {
-  constexpr Word kOnes = ~Word{0} / 0xFF;
-  Chunk chunk;
-  std::memcpy(&chunk, held, kChunkSize);
-  const Chunk low = chunk & (kOnes * 0x7F);
-  // High bits where the byte is at least 0x20, is not the quote, is not the backslash.
-  const Chunk plain = (low + kOnes * (0x80 - 0x20)) & ((low ^ (kOnes * '"')) + kOnes * 0x7F) &
-                      ((low ^ (kOnes * '\\')) + kOnes * 0x7F);
-  const Chunk marks = (~(plain | chunk) | (((low + kOnes) | chunk) & bytes)) & (kOnes * 0x80);
+// Bit i set where byte i of `marked` has its high bit set.
+unsigned BitsOf(const ChunkWords& marked) {
   // Each byte's high bit to a bit of its own from kFirst on: with n bytes to a word, byte i's (bit
   // 8i + 7) times the term 2^(7(n - 1 - i)) is bit 7n + i, and no two of the products share a bit.
   constexpr Word kGather = [] {
@@ -77,12 +71,86 @@ unsigned JsonMarks(const unsigned char* held, Chunk bytes) {
     return gather;
   }();
   constexpr int kFirst = 7 * sizeof(Word);
-  return static_cast<unsigned>((marks[0] * kGather) >> kFirst) |
-         static_cast<unsigned>((marks[1] * kGather) >> kFirst) << sizeof(Word);
+  unsigned bits = 0;
+  for (std::size_t word = 0; word < kChunkSize / sizeof(Word); ++word) {
+    bits |= static_cast<unsigned>(((marked[word] & (kOnes * 0x80)) * kGather) >> kFirst)
+            << (word * sizeof(Word));
+  }
+  return bits;
+}
+
+// The high bit set in each byte of the chunk at `at` that a JSON string cannot hold as it is: a
+// control, the quote or the backslash, and where `bytes` is set also DEL and everything from 0x80
+// on. By word operations, in which no carry crosses a byte: each sum adds at most 0x7F to a byte's
+// low seven bits.
+void MarkJson(const char* at, bool bytes, ChunkWords& marked) {
+  ChunkWords chunk;
+  std::memcpy(&chunk, at, kChunkSize);
+  const ChunkWords low = chunk & (kOnes * 0x7F);
+  // High bits where the byte is at least 0x20, is not the quote, is not the backslash.
+  const ChunkWords plain = (low + kOnes * (0x80 - 0x20)) & ((low ^ (kOnes * '"')) + kOnes * 0x7F) &
+                           ((low ^ (kOnes * '\\')) + kOnes * 0x7F);
+  const ChunkWords high = ChunkWords{} - static_cast<Word>(bytes);
+  marked = (~(plain | chunk) | (((low + kOnes) | chunk) & high)) & (kOnes * 0x80);
+}
+
+bool NoneMarked(const ChunkWords& marked) {
+  Word any = 0;
+  for (std::size_t word = 0; word < kChunkSize / sizeof(Word); ++word) any |= marked[word];
+  return any == 0;
+}
+
+// Bit i set where byte i of the chunk at `at` is the quote or the backslash, the only bytes of
+// printable text that a JSON string cannot hold as they are: a comparison of bytes gives all ones
+// where it holds.
+unsigned PrintableJsonMarks(const char* at) {
+  ChunkBytes chunk;
+  std::memcpy(&chunk, at, kChunkSize);
+  return BitsOf(reinterpret_cast<ChunkWords>(chunk == '"') |
+                reinterpret_cast<ChunkWords>(chunk == '\\'));
+}
+
+// Writes the bytes of `chunk` from `next` on at `out` and returns the end of what it wrote; each
+// byte i that `marks` has bit i set for goes through `put_escape(byte, out)`, which returns the end
+// of its escape. The chunk goes whole before the marked bytes are escaped, one after the other;
+// after each escape what follows it in the chunk is written again, so that a run between two
+// escapes is copied once. Writes up to a chunk past the end, and six bytes for each escape.
+template <typename PutEscape>
+char* PutChunk(const char* chunk, unsigned marks, std::size_t next, char* out,
+               PutEscape put_escape) {
+  // The chunk's bytes, and room after them to copy a chunk's size from any of them.
+  unsigned char held[2 * kChunkSize];
+  std::memcpy(held, chunk, kChunkSize);
+  std::memcpy(out, held + next, kChunkSize);
+  // Byte i of the chunk goes at out + i + shift: each escape moves what follows it on.
+  auto shift = -static_cast<std::ptrdiff_t>(next);
+  for (; marks != 0; marks &= marks - 1) {
+    const auto at = static_cast<std::size_t>(std::countr_zero(marks));
+    char* const end = put_escape(held[at], out + at + shift);
+    shift = end - (out + at + 1);
+    std::memcpy(end, held + at + 1, kChunkSize);
+  }
+  return out + kChunkSize + shift;
+}
+
+// The same for printable text, whose every escape is a backslash before the byte, which the copy
+// of the rest then writes.
+char* PutPrintableChunk(const char* chunk, unsigned marks, std::size_t next, char* out) {
+  unsigned char held[2 * kChunkSize];
+  std::memcpy(held, chunk, kChunkSize);
+  // From the first byte to write on, which goes at `out`; each escape moves the rest on by one.
+  const unsigned char* const rest = held + next;
+  std::memcpy(out, rest, kChunkSize);
+  for (marks >>= next; marks != 0; marks &= marks - 1) {
+    char* const escape = out++ + std::countr_zero(marks);
+    *escape = '\\';
+    std::memcpy(escape + 1, rest + std::countr_zero(marks), kChunkSize);
+  }
+  return out + (kChunkSize - next);
 }
 
 // Writes the escape of `byte` in a JSON string at `out` and returns the end of what it wrote, 6
-// bytes at most; `bytes` as for JsonMarks.
+// bytes at most; `bytes` as for MarkJson.
 char* PutJsonEscape(unsigned char byte, bool bytes, char* out) {
   *out++ = '\\';
   if (byte == '"' || byte == '\\') {
@@ -111,9 +179,22 @@ char* PutJsonEscape(unsigned char byte, bool bytes, char* out) {
   return out + 5;
 }
 
-// Text in a JSON string, a chunk at a time. The chunk goes to the block whole before the bytes it
-// marks are escaped, one after the other; after each escape what follows it in the chunk is
-// written again, so that a run between two escapes is copied once.
+// Calls `take(chunk, next)` with each chunk of `text` in turn, where the chunk's bytes before
+// `next` are not the text's to write: the last chunk ends with the text, and reads what is before
+// it where the text is not a whole number of chunks. Inlined, as each caller's loop is its own.
+template <typename Take>
+[[gnu::always_inline]] inline void ForEachChunk(std::string_view text, Take&& take) {
+  const char* from = text.data();
+  std::size_t left = text.size();
+  while (left != 0) {
+    const std::size_t next = left < kChunkSize ? kChunkSize - left : 0;
+    take(from - next, next);
+    from += kChunkSize - next;
+    left -= kChunkSize - next;
+  }
+}
+
+// Text in a JSON string, a chunk at a time; `bytes` as for PutJsonEscape.
 void PutJson(BlockWriter& writer, std::string_view text, bool bytes) {
   // Text too short for a chunk goes at the end of one of plain bytes, which the last chunk below
   // reads whole and writes from the text's first byte on.
@@ -124,43 +205,29 @@ void PutJson(BlockWriter& writer, std::string_view text, bool bytes) {
     if (!text.empty()) std::memcpy(start, text.data(), text.size());
     text = std::string_view(start, text.size());
   }
-  const Chunk bytes_mask = Chunk{} - static_cast<Word>(bytes);
-  const char* from = text.data();
-  std::size_t left = text.size();
-  while (left != 0) {
-    // The chunk's bytes, and room after them to copy a chunk's size from any of them.
-    unsigned char held[2 * kChunkSize];
-    // The first of them not yet written.
-    std::size_t next = 0;
-    if (left >= kChunkSize) {
-      std::memcpy(held, from, kChunkSize);
+  const auto put_escape = [bytes](unsigned char byte, char* out) {
+    if (byte == '\\' || byte == '"') {
+      // The escapes a path and its arguments are full of, without the call.
+      out[0] = '\\';
+      out[1] = static_cast<char>(byte);
+      return out + 2;
+    }
+    return PutJsonEscape(byte, bytes, out);
+  };
+  // Room for a chunk whose every byte takes the longest escape.
+  constexpr std::size_t kRoom = 7 * kChunkSize;
+  ForEachChunk(text, [&](const char* chunk, std::size_t next) {
+    char* out = writer.Room(kRoom);
+    ChunkWords marked;
+    MarkJson(chunk, bytes, marked);
+    if (next == 0 && NoneMarked(marked)) {
+      std::memcpy(out, chunk, kChunkSize);
+      out += kChunkSize;
     } else {
-      // The last chunk of the text, of which the bytes before `next` are written already.
-      std::memcpy(held, from + left - kChunkSize, kChunkSize);
-      next = kChunkSize - left;
+      out = PutChunk(chunk, BitsOf(marked) & (~0u << next), next, out, put_escape);
     }
-    const std::size_t taken = kChunkSize - next;
-    char* out = writer.Room(7 * kChunkSize);
-    std::memcpy(out, held + next, kChunkSize);
-    for (unsigned marks = JsonMarks(held, bytes_mask) & (~0u << next); marks != 0;
-         marks &= marks - 1) {
-      const auto at = static_cast<std::size_t>(std::countr_zero(marks));
-      out += at - next;
-      if (held[at] == '\\' || held[at] == '"') {
-        // The escapes a path and its arguments are full of, without the call.
-        out[0] = '\\';
-        out[1] = static_cast<char>(held[at]);
-        out += 2;
-      } else {
-        out = PutJsonEscape(held[at], bytes, out);
-      }
-      next = at + 1;
-      std::memcpy(out, held + next, kChunkSize);
-    }
-    writer.Advance(out + (kChunkSize - next));
-    from += taken;
-    left -= taken;
-  }
+    writer.Advance(out);
+  });
 }
 
 }  // namespace
@@ -191,6 +258,40 @@ char* PutDecimal(std::size_t value, char* out) {
     at[-1] = static_cast<char>('0' + value);
   }
   return end;
+}
+
+char* PutJsonPrintableFields(const char* text, const std::size_t* sizes, std::size_t count,
+                             const char* pieces, const unsigned char* piece_sizes, char* out) {
+  // What lies before a field may be read, which spares a short field a copy.
+  std::size_t before = 0;
+  for (std::size_t field = 0; field < count; ++field) {
+    std::memcpy(out, pieces + field * kJsonPieceRoom, kJsonPieceRoom);
+    out += piece_sizes[field];
+    const char* from = text + before;
+    std::size_t left = sizes[field];
+    before += left;
+    for (; left >= kChunkSize; from += kChunkSize, left -= kChunkSize) {
+      const unsigned marks = PrintableJsonMarks(from);
+      if (marks == 0) {
+        std::memcpy(out, from, kChunkSize);
+        out += kChunkSize;
+      } else {
+        out = PutPrintableChunk(from, marks, 0, out);
+      }
+    }
+    if (left == 0) continue;
+    // The last chunk ends with the field, as in PutJson, and where what lies before a short
+    // text is too short for that, with a copy of it.
+    char padded[kChunkSize];
+    if (before < kChunkSize) {
+      std::memset(padded, 'a', sizeof padded);
+      from = padded + sizeof padded - left;
+      std::memcpy(padded + sizeof padded - left, text + before - left, left);
+    }
+    const std::size_t next = kChunkSize - left;
+    out = PutPrintableChunk(from - next, PrintableJsonMarks(from - next), next, out);
+  }
+  return out;
 }
 
 BlockWriter::BlockWriter(TextOutput& output)

@@ -29,6 +29,19 @@ inline constexpr std::size_t kMostDigits = std::numeric_limits<std::size_t>::dig
 // Writes `value` in decimal at `out` and returns the end of what it wrote.
 char* PutDecimal(std::size_t value, char* out);
 
+// What PutJsonPrintableFields copies of each piece of fixed text, whatever its size, and the
+// room it may write past what it leaves.
+inline constexpr std::size_t kJsonPieceRoom = 64;
+inline constexpr std::size_t kJsonPrintableSlack = 16;
+
+// Printable ASCII fields that lie one after the other from `text` on, of `sizes`, each as a JSON
+// string's content, the quote and the backslash escaped, after its piece of fixed text: field i
+// after the piece of `piece_sizes[i]` bytes at `pieces` + i * kJsonPieceRoom, which is copied
+// whole. Written at `out`, which has room for kJsonPieceRoom for each piece, twice the fields'
+// size and kJsonPrintableSlack more; returns the end of what it wrote.
+char* PutJsonPrintableFields(const char* text, const std::size_t* sizes, std::size_t count,
+                             const char* pieces, const unsigned char* piece_sizes, char* out);
+
 class BlockWriter {
  public:
   explicit BlockWriter(TextOutput& output);

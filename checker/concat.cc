@@ -1,5 +1,7 @@
 #include "checker/concat.h"
 
+#include <cstring>
+
 #include "checker/visible_text.h"
 
 namespace corvane {
@@ -73,16 +75,41 @@ std::string Concat(std::string_view format, std::initializer_list<Piece> pieces)
 
 void Say(BlockWriter& out, Escape escape, std::string_view format, const Piece* pieces,
          std::size_t count) {
-  struct Escaped {
+  if (escape == Escape::kNone) {
+    const PartSink sink{
+        [](void* context, std::string_view part) { static_cast<BlockWriter*>(context)->Put(part); },
+        &out};
+    RenderMessage(format, pieces, count, sink);
+    return;
+  }
+  // A message comes in many small parts, and each escape is of one byte: the parts are gathered
+  // and escaped together, which costs each the copy alone.
+  struct Gathered {
+    Gathered(BlockWriter& to, Escape how) : out(to), escape(how) {}
     BlockWriter& out;
     Escape escape;
-  } escaped{out, escape};
+    std::size_t size = 0;
+    char held[512];
+    void Flush() {
+      out.Put(std::string_view(held, size), escape);
+      size = 0;
+    }
+  } gathered{out, escape};
   const PartSink sink{[](void* context, std::string_view part) {
-                        auto& to = *static_cast<Escaped*>(context);
-                        to.out.Put(part, to.escape);
+                        auto& to = *static_cast<Gathered*>(context);
+                        if (part.size() > sizeof to.held - to.size) {
+                          to.Flush();
+                          if (part.size() > sizeof to.held) {
+                            to.out.Put(part, to.escape);
+                            return;
+                          }
+                        }
+                        std::memcpy(to.held + to.size, part.data(), part.size());
+                        to.size += part.size();
                       },
-                      &escaped};
+                      &gathered};
   RenderMessage(format, pieces, count, sink);
+  gathered.Flush();
 }
 
 }  // namespace corvane

@@ -21,6 +21,48 @@ char* JsonWriter::DeepLine(bool comma, std::size_t more) {
   return out_.Room(more);
 }
 
+JsonObjectFrame JsonWriter::ElementFrame(std::span<const JsonObjectFrame::Member> members) const {
+  JsonObjectFrame frame;
+  frame.indent_ = ElementIndent();
+  frame.fits_ =
+      members.size() <= JsonObjectFrame::kMostMembers && frame.indent_ + 2 <= kBlanks.size();
+  if (!frame.fits_) return frame;
+  // Each piece as the member calls would write it, then kept where it fits.
+  std::size_t piece = 0;
+  bool after_string = false;
+  const auto keep = [&frame, &piece](const char* text, const char* end) {
+    const auto size = static_cast<std::size_t>(end - text);
+    frame.fits_ = frame.fits_ && size <= JsonObjectFrame::kPieceRoom;
+    if (frame.fits_) std::memcpy(frame.text_[piece], text, size);
+    frame.size_[piece++] = static_cast<unsigned char>(size);
+  };
+  for (const JsonObjectFrame::Member& member : members) {
+    if (member.name.size() > JsonObjectFrame::kPieceRoom) {
+      frame.fits_ = false;
+      return frame;
+    }
+    char text[2 * kLineRoom + JsonObjectFrame::kPieceRoom + 8];
+    char* end = text;
+    if (piece == 0) {
+      end = LineAt(end, false, frame.indent_);
+      *end++ = '{';
+    }
+    *end = '"';
+    end += after_string;
+    end = LineAt(end, piece != 0, frame.indent_ + 2);
+    keep(text, NameAt(end, member.name, member.string));
+    after_string = member.string;
+  }
+  char text[2 * kLineRoom];
+  char* end = text;
+  *end = '"';
+  end += after_string;
+  end = LineAt(end, false, frame.indent_);
+  *end++ = '}';
+  keep(text, end);
+  return frame;
+}
+
 void JsonWriter::BeforeValue() {
   if (after_key_) {
     after_key_ = false;

@@ -169,7 +169,56 @@ void WriteText(const Report& report, bool colour, BlockWriter& out) {
 
 // ---- json ----
 
-void WriteItemJson(JsonWriter& json, const RecordedItem& item) {
+// The members of a link's JSON and of a separator's.
+constexpr JsonObjectFrame::Member kLinkMembers[] = {
+    {"path", true}, {"arguments", true}, {"title", true}, {"line"}, {"shown"}};
+constexpr JsonObjectFrame::Member kSeparatorMembers[] = {{"separator"}, {"line"}, {"shown"}};
+
+// The fixed text of a link's JSON and of a separator's, for the depth of their array, made again
+// only for another depth.
+struct ItemJsonFrames {
+  JsonObjectFrame link;
+  JsonObjectFrame separator;
+
+  void For(const JsonWriter& json) {
+    if (link.indent() != json.ElementIndent()) {
+      link = json.ElementFrame(kLinkMembers);
+      separator = json.ElementFrame(kSeparatorMembers);
+    }
+  }
+  bool fit() const { return link.fits() && separator.fits(); }
+};
+
+// The room an entry's JSON takes besides its fields: its pieces, the line's number and "false".
+constexpr std::size_t kItemJsonRoom = 6 * JsonObjectFrame::kPieceRoom + kMostDigits + 5;
+
+// A separator, or a link whose fields are printable and short, as nearly all are, written at once.
+void WritePlainItemJson(JsonWriter& json, const ItemJsonFrames& frames, const RecordedItem& item) {
+  const std::size_t fields = item.path_size + item.arguments_size + item.title_size;
+  char* at = json.ElementAt(json.out().Room(kItemJsonRoom + 2 * fields + kJsonPrintableSlack));
+  const JsonObjectFrame& frame = item.separator ? frames.separator : frames.link;
+  std::size_t piece = 0;
+  if (item.separator) {
+    at = Append(frame.Put(piece++, at), "true");
+  } else {
+    const std::size_t sizes[] = {item.path_size, item.arguments_size, item.title_size};
+    at = PutJsonPrintableFields(item.text, sizes, std::size(sizes), frame.pieces(0), frame.sizes(0),
+                                at);
+    piece = std::size(sizes);
+  }
+  at = PutDecimal(item.line, frame.Put(piece++, at));
+  at = Append(frame.Put(piece++, at), item.shown == Shown::kYes ? "true" : "false");
+  json.out().Advance(frame.Put(piece, at));
+}
+
+void WriteItemJson(JsonWriter& json, const ItemJsonFrames& frames, const RecordedItem& item) {
+  // Printable fields short enough together for one piece of the block.
+  const bool plain = IsPrintable(item.path_marks | item.arguments_marks | item.title_marks) &&
+                     item.path_size + item.arguments_size + item.title_size <= 3 * kShort;
+  if (frames.fit() && (item.separator || plain)) {
+    WritePlainItemJson(json, frames, item);
+    return;
+  }
   json.BeginObject();
   if (item.separator) {
     json.Key("separator");
@@ -185,13 +234,30 @@ void WriteItemJson(JsonWriter& json, const RecordedItem& item) {
   json.EndObject();
 }
 
-void NumberOrNull(JsonWriter& json, std::string_view name, std::size_t value) {
-  json.Key(name);
-  if (value != 0) {
-    json.Number(value);
-  } else {
-    json.Null();
-  }
+// A problem's line or column, null where it has none.
+char* AppendNumberOrNull(char* at, std::size_t value) {
+  return value != 0 ? PutDecimal(value, at) : Append(at, "null");
+}
+
+constexpr JsonObjectFrame::Member kProblemMembers[] = {
+    {"rule", true}, {"severity", true}, {"line"}, {"column"}, {"message", true}};
+
+// A problem as copies of its array's frame (kProblemMembers) around its values; the array is at a
+// depth where the frame fits. The rule's id and the severity's name are the checker's own words,
+// which need no escape.
+void WriteProblemJson(JsonWriter& json, const JsonObjectFrame& frame, const Problem& problem) {
+  const std::string_view rule = problem.rule->id;
+  const std::string_view severity = SeverityName(problem.rule->severity);
+  BlockWriter& out = json.out();
+  char* at = json.ElementAt(
+      out.Room(5 * JsonObjectFrame::kPieceRoom + rule.size() + severity.size() + 2 * kMostDigits));
+  at = Append(frame.Put(0, at), rule);
+  at = Append(frame.Put(1, at), severity);
+  at = AppendNumberOrNull(frame.Put(2, at), problem.line);
+  at = AppendNumberOrNull(frame.Put(3, at), problem.column);
+  out.Advance(frame.Put(4, at));
+  problem.Say(out, Escape::kJson);
+  out.Advance(frame.Put(5, out.Room(JsonObjectFrame::kPieceRoom)));
 }
 
 void WriteJsonFile(const Report& report, JsonWriter& json) {
@@ -206,31 +272,29 @@ void WriteJsonFile(const Report& report, JsonWriter& json) {
   json.Member("slots", report.options.slots);
   json.BeginObject("list");
   json.BeginArray("categories");
+  ItemJsonFrames frames;
+  const auto write_item = [&json, &frames](const RecordedItem& item) {
+    WriteItemJson(json, frames, item);
+  };
   for (const RecordedCategory& category : report.list.categories) {
     json.BeginObject();
     json.ExactMember("name", ShellText(category.name, category.name_marks));
     json.BeginArray("items");
-    ForEachItem(category.items, [&json](const RecordedItem& item) { WriteItemJson(json, item); });
+    frames.For(json);
+    ForEachItem(category.items, write_item);
     json.EndArray();
     json.EndObject();
   }
   json.EndArray();
   json.BeginArray("tasks");
-  ForEachItem(report.list.tasks, [&json](const RecordedItem& item) { WriteItemJson(json, item); });
+  frames.For(json);
+  ForEachItem(report.list.tasks, write_item);
   json.EndArray();
   json.EndObject();
   json.BeginArray("problems");
-  report.findings.ForEach([&json](const Problem& problem) {
-    json.BeginObject();
-    json.Member("rule", problem.rule->id);
-    json.Member("severity", SeverityName(problem.rule->severity));
-    NumberOrNull(json, "line", problem.line);
-    NumberOrNull(json, "column", problem.column);
-    json.Key("message");
-    json.BeginString();
-    problem.Say(json.out(), Escape::kJson);
-    json.EndString();
-    json.EndObject();
+  const JsonObjectFrame problem_frame = json.ElementFrame(kProblemMembers);
+  report.findings.ForEach([&json, &problem_frame](const Problem& problem) {
+    WriteProblemJson(json, problem_frame, problem);
   });
   json.EndArray();
   json.EndObject();
