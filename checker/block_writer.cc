@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "checker/visible_text.h"
+#include "platform/byte_mask.h"
 #include "platform/unicode.h"
 
 namespace corvane {
@@ -63,20 +64,8 @@ static_assert(std::endian::native == std::endian::little, "a chunk's first byte 
 
 // Bit i set where byte i of `marked` has its high bit set.
 unsigned BitsOf(const ChunkWords& marked) {
-  // Each byte's high bit to a bit of its own from kFirst on: with n bytes to a word, byte i's (bit
-  // 8i + 7) times the term 2^(7(n - 1 - i)) is bit 7n + i, and no two of the products share a bit.
-  constexpr Word kGather = [] {
-    Word gather = 0;
-    for (std::size_t byte = 0; byte < sizeof(Word); ++byte) gather |= Word{1} << (7 * byte);
-    return gather;
-  }();
-  constexpr int kFirst = 7 * sizeof(Word);
-  unsigned bits = 0;
-  for (std::size_t word = 0; word < kChunkSize / sizeof(Word); ++word) {
-    bits |= static_cast<unsigned>(((marked[word] & (kOnes * 0x80)) * kGather) >> kFirst)
-            << (word * sizeof(Word));
-  }
-  return bits;
+  static_assert(sizeof marked == 16);
+  return HighBitsOf16(&marked);
 }
 
 // The high bit set in each byte of the chunk at `at` that a JSON string cannot hold as it is: a

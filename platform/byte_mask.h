@@ -1,0 +1,42 @@
+// The high bits of sixteen bytes gathered into one number, for code that tests many bytes at once
+// and then visits the few it found.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace corvane {
+
+// Bit i set where byte i of the sixteen at `bytes` has its high bit set. One instruction where the
+// target has SSE2; elsewhere word operations.
+inline unsigned HighBitsOf16(const void* bytes) {
+#if defined(__SSE2__)
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_loadu_si128(static_cast<const __m128i*>(bytes))));
+#else
+  using Word = std::size_t;
+  constexpr Word kHighBits = ~Word{0} / 0xFF * 0x80;
+  // Each byte's high bit to a bit of its own from kFirst on: with n bytes to a word, byte i's (bit
+  // 8i + 7) times the term 2^(7(n - 1 - i)) is bit 7n + i, and no two of the products share a bit.
+  constexpr Word kGather = [] {
+    Word gather = 0;
+    for (std::size_t byte = 0; byte < sizeof(Word); ++byte) gather |= Word{1} << (7 * byte);
+    return gather;
+  }();
+  constexpr int kFirst = 7 * sizeof(Word);
+  unsigned bits = 0;
+  for (std::size_t word = 0; word < 16 / sizeof(Word); ++word) {
+    Word each;
+    std::memcpy(&each, static_cast<const unsigned char*>(bytes) + word * sizeof(Word), sizeof each);
+    bits |= static_cast<unsigned>(((each & kHighBits) * kGather) >> kFirst)
+            << (word * sizeof(Word));
+  }
+  return bits;
+#endif
+}
+
+}  // namespace corvane
