@@ -42,6 +42,34 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{L"a, b ,c", {L"a", L" b ", L"c"}}, SplitCase{L" , ", {L" ", L" "}},
         SplitCase{L"a,b,c,d,e", {L"a", L"b", L"c", L"d", L"e"}}));
 
+std::vector<std::wstring> Widened(const std::vector<std::string_view>& fields) {
+  std::vector<std::wstring> wide;
+  for (const std::string_view field : fields) wide.emplace_back(field.begin(), field.end());
+  return wide;
+}
+
+// Bytes are searched many at a time: a comma in each place of lines around that size, alone and
+// beside another, splits them as the wide characters the tool reads do.
+TEST(SplitFields, SplitsBytesAsTheToolsWideCharactersAtEveryPlace) {
+  for (std::size_t size = 1; size <= 50; ++size) {
+    for (std::size_t first = 0; first < size; ++first) {
+      for (const std::size_t second : {first, first + 1, size - 1}) {
+        std::string bytes(size, 'x');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 26);
+        bytes[first] = ',';
+        bytes[second] = ',';
+        const std::wstring wide(bytes.begin(), bytes.end());
+        std::vector<std::string_view> byte_fields;
+        std::vector<std::wstring_view> wide_fields;
+        EXPECT_EQ(SplitFields(bytes, byte_fields), SplitFields(wide, wide_fields)) << bytes;
+        EXPECT_EQ(Widened(byte_fields),
+                  std::vector<std::wstring>(wide_fields.begin(), wide_fields.end()))
+            << bytes;
+      }
+    }
+  }
+}
+
 TEST(SplitFields, KeepsNulCharactersInsideAField) {
   std::vector<std::wstring_view> fields;
   EXPECT_EQ(SplitFields(std::wstring_view(L"a\0b,c", 5), fields), 2u);

@@ -1,5 +1,5 @@
-// The high bits of sixteen bytes gathered into one number, for code that tests many bytes at once
-// and then visits the few it found.
+// Sixteen bytes tested at once, the result gathered into one number of a bit a byte, for code that
+// then visits the few bytes it found.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +36,28 @@ inline unsigned HighBitsOf16(const void* bytes) {
             << (word * sizeof(Word));
   }
   return bits;
+#endif
+}
+
+// Bit i set where byte i of the sixteen at `bytes` is `byte`.
+inline unsigned MarksOf16(const void* bytes, unsigned char byte) {
+#if defined(__SSE2__)
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(static_cast<const __m128i*>(bytes)),
+                                       _mm_set1_epi8(static_cast<char>(byte)))));
+#else
+  using Word = std::size_t;
+  constexpr Word kOnes = ~Word{0} / 0xFF;
+  // A byte of the word xor `byte` is zero where it matches: its seven low bits plus 0x7F, or the
+  // byte itself, reach the high bit everywhere else, and no carry crosses a byte.
+  Word marked[16 / sizeof(Word)];
+  for (std::size_t word = 0; word < 16 / sizeof(Word); ++word) {
+    Word each;
+    std::memcpy(&each, static_cast<const unsigned char*>(bytes) + word * sizeof(Word), sizeof each);
+    each ^= kOnes * byte;
+    marked[word] = ~(((each & (kOnes * 0x7F)) + kOnes * 0x7F) | each);
+  }
+  return HighBitsOf16(marked);
 #endif
 }
 

@@ -30,5 +30,22 @@ TEST(ByteMask, GathersTheHighBitOfEachByteInItsPlace) {
   }
 }
 
+// Each byte value sought among bytes of every value, the ones around it above all: a match is the
+// byte itself and nothing that differs from it by a bit or a carry.
+TEST(ByteMask, MarksEachByteThatIsTheOneSought) {
+  std::array<unsigned char, 16> bytes;
+  for (unsigned sought = 0; sought < 256; ++sought) {
+    for (unsigned start = 0; start < 256; start += 15) {
+      unsigned expected = 0;
+      for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<unsigned char>(i % 3 == 0 ? sought : sought + start + i);
+        expected |= static_cast<unsigned>(bytes[i] == sought) << i;
+      }
+      EXPECT_EQ(MarksOf16(bytes.data(), static_cast<unsigned char>(sought)), expected)
+          << sought << " " << start;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace corvane
