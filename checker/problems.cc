@@ -160,7 +160,8 @@ inline void CheckField(ProblemList& problems, LineNumber line, std::size_t colum
   CheckFieldText(problems, line, column, what, text, marks);
 }
 
-void CheckLink(ProblemList& problems, const RecordedItem& item) {
+// Inlined in its one caller, the loop over every entry, where most links have nothing to report.
+[[gnu::always_inline]] inline void CheckLink(ProblemList& problems, const RecordedItem& item) {
   const LineNumber line = item.line;
   const auto& at = item.columns;
   const std::string_view path = item.path();
@@ -226,6 +227,22 @@ void CheckDuplicates(ProblemList& problems, const std::vector<RecordedItem>& ite
                    "the same link as line {} in the tasks: it shows twice", {earlier});
     }
   }
+}
+
+// The entries of a custom category, or of the tasks where `category` is null.
+void CheckEntries(ProblemList& problems, const std::vector<RecordedItem>& items,
+                  const RecordedCategory* category) {
+  for (const RecordedItem& item : items) {
+    if (!item.separator) {
+      CheckLink(problems, item);
+    } else if (category != nullptr) {
+      problems.Add(rule::kSeparatorInCategory, {item.line, item.columns.category},
+                   "a separator in the custom category {}: separators are documented for the "
+                   "tasks only, and libraries that set jump lists refuse them elsewhere",
+                   {Piece::Quoted(category->name)});
+    }
+  }
+  CheckDuplicates(problems, items, category);
 }
 
 void CheckCategoryNames(ProblemList& problems, const std::vector<RecordedCategory>& categories) {
@@ -574,22 +591,9 @@ Findings FindProblems(const ReadList& read, const CheckOptions& options,
   }
   CheckCategoryNames(problems, list.categories);
   for (const RecordedCategory& category : list.categories) {
-    for (const RecordedItem& item : category.items) {
-      if (item.separator) {
-        problems.Add(rule::kSeparatorInCategory, {item.line, item.columns.category},
-                     "a separator in the custom category {}: separators are documented for the "
-                     "tasks only, and libraries that set jump lists refuse them elsewhere",
-                     {Piece::Quoted(category.name)});
-      } else {
-        CheckLink(problems, item);
-      }
-    }
-    CheckDuplicates(problems, category.items, &category);
+    CheckEntries(problems, category.items, &category);
   }
-  for (const RecordedItem& item : list.tasks) {
-    if (!item.separator) CheckLink(problems, item);
-  }
-  CheckDuplicates(problems, list.tasks, nullptr);
+  CheckEntries(problems, list.tasks, nullptr);
   ReportSlots(problems, list.categories, options.slots);
   CheckRemoved(problems, list.categories, removed);
   if (read.lines_after_exit > 0) {
