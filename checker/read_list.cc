@@ -5,6 +5,7 @@
 
 #include "checker/memory_guard.h"
 #include "interpreter/line_reader.h"
+#include "platform/byte_mask.h"
 
 namespace corvane {
 
@@ -53,8 +54,8 @@ class WatchingInput final : public ByteInput {
  private:
   static constexpr std::size_t kHeadSize = 256;
 
-  // Looks for the bytes it needs with memchr and counts lines only up to a place it must give,
-  // so that most bytes are read once, by memchr, and never one at a time.
+  // Looks for the bytes it needs with memchr and counts lines only up to a place it must give, a
+  // block at a time, so that no byte is read one at a time.
   void Watch(const unsigned char* bytes, std::size_t size) {
     if (read_.head.size() < kHeadSize) {
       read_.head.append(reinterpret_cast<const char*>(bytes),
@@ -109,14 +110,10 @@ class WatchingInput final : public ByteInput {
 
   // Moves the place of the next byte from `from` to `to`, and returns `to`.
   const unsigned char* CountTo(const unsigned char* from, const unsigned char* to) {
-    const unsigned char* line_start = nullptr;
-    for (const unsigned char* lf = Find(from, to, '\n'); lf != nullptr;
-         lf = Find(lf + 1, to, '\n')) {
-      ++line_;
-      line_start = lf + 1;
-    }
-    if (line_start != nullptr) {
-      column_ = 1 + static_cast<std::size_t>(to - line_start);
+    const ByteCount line_feeds = CountByte(from, to, '\n');
+    line_ += line_feeds.count;
+    if (line_feeds.last != nullptr) {
+      column_ = static_cast<std::size_t>(to - line_feeds.last);
     } else {
       column_ += static_cast<std::size_t>(to - from);
     }

@@ -1,5 +1,5 @@
 // Sixteen bytes tested at once, the result gathered into one number of a bit a byte, for code that
-// then visits the few bytes it found.
+// then visits the few bytes it found; and one byte counted in many.
 #pragma once
 
 #include <cstddef>
@@ -60,5 +60,13 @@ inline unsigned MarksOf16(const void* bytes, unsigned char byte) {
   return HighBitsOf16(marked);
 #endif
 }
+
+// How many of the bytes from `from` to `to` are `byte`, and where the last of them is (null for
+// none).
+struct ByteCount {
+  std::size_t count = 0;
+  const unsigned char* last = nullptr;
+};
+ByteCount CountByte(const unsigned char* from, const unsigned char* to, unsigned char byte);
 
 }  // namespace corvane

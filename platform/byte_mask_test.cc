@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -43,6 +44,28 @@ TEST(ByteMask, MarksEachByteThatIsTheOneSought) {
       }
       EXPECT_EQ(MarksOf16(bytes.data(), static_cast<unsigned char>(sought)), expected)
           << sought << " " << start;
+    }
+  }
+}
+
+// Counts of every size around the sizes the count works in (sixteen bytes, four of them a round,
+// 255 rounds before the lanes are added up), with the last one found anywhere.
+TEST(ByteMask, CountsOneByteAndFindsTheLastOfThem) {
+  std::vector<unsigned char> bytes;
+  for (const std::size_t size : {0, 1, 15, 16, 17, 63, 64, 65, 100, 129, 200, 300, 255 * 64,
+                                 255 * 64 + 1, 256 * 64 + 5, 40000}) {
+    for (const unsigned every : {1u, 2u, 7u, 1000u, 100000u}) {
+      bytes.assign(size, 'x');
+      std::size_t expected = 0;
+      const unsigned char* last = nullptr;
+      for (std::size_t i = 0; i < size; i += every) {
+        bytes[i] = '\n';
+        ++expected;
+        last = bytes.data() + i;
+      }
+      const ByteCount found = CountByte(bytes.data(), bytes.data() + size, '\n');
+      EXPECT_EQ(found.count, expected) << size << " " << every;
+      EXPECT_EQ(found.last, last) << size << " " << every;
     }
   }
 }
